@@ -1,0 +1,114 @@
+// The islandfall program: plays from the startup scene, in a window or
+// headless at a fixed frame time.
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "content/Scenes.hpp"
+#include "platform/app/Application.hpp"
+#include "platform/core/Log.hpp"
+
+namespace {
+
+const char* kUsage =
+    "usage: islandfall [--headless] [--autoplay] [--scene NAME|INDEX] [--frames N] [--seed S] "
+    "[--data-dir DIR] [--log-file FILE]";
+
+struct Options {
+  isl::AppConfig app;
+  std::string scene;
+  std::optional<long> frames;
+  std::string logFile;
+};
+
+bool ParseNumber(const std::string& s, long& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtol(s.c_str(), &end, 10);
+  return errno == 0 && end && *end == '\0';
+}
+
+bool Parse(int argc, char** argv, Options& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.app.headless = true;
+    } else if (a == "--autoplay") {
+      o.app.autoplay = true;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return false;
+    } else if (a == "--frames") {
+      long n;
+      if (!value(v)) return false;
+      if (!ParseNumber(v, n) || n < 0) {
+        error = "--frames needs a whole number of frames";
+        return false;
+      }
+      o.frames = n;
+    } else if (a == "--seed") {
+      long n;
+      if (!value(v)) return false;
+      if (!ParseNumber(v, n)) {
+        error = "--seed needs a whole number";
+        return false;
+      }
+      o.app.seed = static_cast<uint64_t>(n);
+      o.app.seeded = true;
+    } else if (a == "--data-dir") {
+      if (!value(o.app.dataDir)) return false;
+    } else if (a == "--log-file") {
+      if (!value(o.logFile)) return false;
+    } else if (a == "--help" || a == "-h") {
+      std::printf("%s\n", kUsage);
+      std::exit(0);
+    } else {
+      error = "unknown option " + a;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  std::string error;
+  if (!Parse(argc, argv, opt, error)) {
+    std::fprintf(stderr, "islandfall: %s\n%s\n", error.c_str(), kUsage);
+    return 2;
+  }
+  if (!opt.logFile.empty() && !isl::Log::SetFile(opt.logFile)) {
+    std::fprintf(stderr, "islandfall: cannot write the log file %s\n", opt.logFile.c_str());
+    return 2;
+  }
+  isl::Application app(opt.app);
+  isl::content::RegisterScenes(app);
+
+  int index = 0;
+  if (!opt.scene.empty()) {
+    long n;
+    if (ParseNumber(opt.scene, n)) index = static_cast<int>(n);
+    else index = app.scenes().IndexOf(opt.scene);
+    if (!app.scenes().HasScene(index)) {
+      std::fprintf(stderr, "islandfall: no scene %s\n%s\n", opt.scene.c_str(), kUsage);
+      return 2;
+    }
+  }
+  app.scenes().LoadSceneNow(index);
+  // Headless with no frame count: play until the game quits, at most an hour of game time.
+  long frames = opt.frames ? *opt.frames : 60L * 60 * 60;
+  app.RunHeadless(static_cast<int>(frames));
+  return 0;
+}

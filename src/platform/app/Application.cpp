@@ -1,0 +1,186 @@
+#include "platform/app/Application.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "platform/core/Log.hpp"
+#include "platform/storage/PreferenceStore.hpp"
+
+namespace isl {
+
+std::string DefaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+    return std::string(x) + "/islandfall";
+  if (const char* h = std::getenv("HOME"); h && *h)
+    return std::string(h) + "/.local/share/islandfall";
+  return "./islandfall-data";
+}
+
+Application::Application(AppConfig config)
+    : config_(std::move(config)), random_(config_.seeded ? config_.seed : 0x5eedULL),
+      scenes_(*this) {
+  dataDir_ = config_.dataDir.empty() ? DefaultDataDir() : config_.dataDir;
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir_, ec);
+  if (ec) Log::Error("cannot create the data folder '" + dataDir_ + "': " + ec.message());
+  if (!config_.seeded) random_.Seed(static_cast<uint64_t>(std::random_device{}()) << 32 |
+                                    std::random_device{}());
+  persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
+  persistent_->Activate();
+  active_ = std::make_unique<Scene>(*this, "Untitled", -1);
+  active_->Activate();
+}
+
+Application::~Application() {
+  // Scenes first: their components unregister from the systems.
+  active_.reset();
+  persistent_.reset();
+  systems_.clear();
+  if (prefs_) prefs_->Flush();
+}
+
+void Application::BeginMatchRandom() {
+  ++matchCount_;
+  random_.Seed(random_.seed() * 0x9e3779b97f4a7c15ULL + matchCount_);
+}
+
+PreferenceStore& Application::prefs() {
+  if (!prefs_) prefs_ = std::make_unique<PreferenceStore>(dataDir_ + "/prefs.sqlite");
+  return *prefs_;
+}
+
+std::vector<Scene*> Application::LoadedScenes() const {
+  std::vector<Scene*> v;
+  if (active_) v.push_back(active_.get());
+  if (persistent_) v.push_back(persistent_.get());
+  return v;
+}
+
+SceneNode* Application::Find(std::string_view nameOrPath) const {
+  for (Scene* s : LoadedScenes())
+    if (SceneNode* n = s->Find(nameOrPath)) return n;
+  return nullptr;
+}
+
+SceneNode* Application::FindWithTag(std::string_view tag) const {
+  for (Scene* s : LoadedScenes())
+    if (SceneNode* n = s->FindWithTag(tag)) return n;
+  return nullptr;
+}
+
+std::vector<SceneNode*> Application::FindAllWithTag(std::string_view tag) const {
+  std::vector<SceneNode*> out;
+  for (Scene* s : LoadedScenes())
+    for (SceneNode* n : s->FindAllWithTag(tag)) out.push_back(n);
+  return out;
+}
+
+SceneNode& Application::Instantiate(const SceneNode& original, SceneNode* parent) {
+  Scene& target = parent ? parent->scene() : *active_;
+  return target.Instantiate(original, parent);
+}
+
+void Application::DontDestroyOnLoad(SceneNode& node) {
+  if (&node.scene() == persistent_.get()) return;
+  // Only whole roots move; a child is lifted out first, keeping its pose.
+  if (node.parent()) node.SetParent(nullptr, true);
+  auto owned = node.scene().ReleaseRoot(node);
+  if (owned) persistent_->Adopt(std::move(owned));
+}
+
+void Application::AddSystem(std::unique_ptr<RuntimeSystem> sys) {
+  systems_.push_back(std::move(sys));
+  std::stable_sort(systems_.begin(), systems_.end(),
+                   [](auto& a, auto& b) { return a->order() < b->order(); });
+}
+
+void Application::Post(std::function<void()> fn) { PostAfter(0, std::move(fn)); }
+
+void Application::PostAfter(float seconds, std::function<void()> fn) {
+  std::lock_guard l(postMu_);
+  posted_.push_back({time_.unscaledTime() + std::max(0.0f, seconds), std::move(fn)});
+}
+
+void Application::RunPosted() {
+  std::vector<Posted> due;
+  {
+    std::lock_guard l(postMu_);
+    double now = time_.unscaledTime() + 1e-9;
+    auto it = std::stable_partition(posted_.begin(), posted_.end(),
+                                    [&](const Posted& p) { return p.due > now; });
+    std::move(it, posted_.end(), std::back_inserter(due));
+    posted_.erase(it, posted_.end());
+  }
+  for (auto& p : due) {
+    try {
+      p.fn();
+    } catch (const std::exception& e) {
+      Log::Error(std::string("posted task failed: ") + e.what());
+    }
+  }
+}
+
+template <class F>
+void Application::ForSystems(F&& f) {
+  // Index loop: a system may create another.
+  for (size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+}
+
+void Application::Step(float unscaledDt) {
+  time_.BeginFrame(unscaledDt);
+  // 1. Input, then results that services posted for the game thread.
+  input_.Sample(time_);
+  RunPosted();
+  // 2. Fixed steps.
+  while (time_.NextFixedStep()) {
+    for (Scene* s : LoadedScenes()) s->RunFixedUpdate();
+    float fdt = time_.fixedDeltaTime();
+    ForSystems([&](RuntimeSystem& sys) { sys.FixedStep(fdt); });
+  }
+  time_.EndFixedSteps();
+  // 3. Start for new behaviours, then Update.
+  for (Scene* s : LoadedScenes()) s->RunStart();
+  for (Scene* s : LoadedScenes()) s->RunUpdate();
+  // 4. Routines and delayed calls.
+  for (Scene* s : LoadedScenes()) s->RunRoutinesAndInvokes();
+  // 5. Animation, root motion, IK.
+  float dt = time_.deltaTime();
+  ForSystems([&](RuntimeSystem& sys) { sys.Animate(dt); });
+  // 6. LateUpdate, then end-of-frame routines.
+  for (Scene* s : LoadedScenes()) s->RunLateUpdate();
+  inEndOfFrame_ = true;
+  for (Scene* s : LoadedScenes()) s->RunEndOfFrameRoutines();
+  inEndOfFrame_ = false;
+  // 7. Draw, then remove what was destroyed, then switch scenes if asked.
+  if (drawing_) {
+    ForSystems([](RuntimeSystem& sys) { sys.Render(); });
+    for (Scene* s : LoadedScenes()) s->RunGUI();
+    ForSystems([](RuntimeSystem& sys) { sys.AfterGUI(); });
+  }
+  for (Scene* s : LoadedScenes()) s->FlushDestroyed();
+  scenes_.ProcessEndOfFrame();
+  ForSystems([](RuntimeSystem& sys) { sys.EndOfFrame(); });
+}
+
+int Application::RunHeadless(int frames) {
+  int n = 0;
+  while ((frames < 0 || n < frames) && !quit_) {
+    Step(config_.fixedFrameTime);
+    ++n;
+  }
+  return n;
+}
+
+void Application::ReplaceActiveScene(std::unique_ptr<Scene> next) {
+  if (active_) {
+    ForSystems([&](RuntimeSystem& sys) { sys.OnSceneUnloading(*active_); });
+    active_.reset();
+  }
+  active_ = std::move(next);
+  active_->Activate();
+  ForSystems([&](RuntimeSystem& sys) { sys.OnSceneActivated(*active_); });
+}
+
+}  // namespace isl

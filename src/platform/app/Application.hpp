@@ -1,0 +1,167 @@
+// The application: time, the random stream, input, the preference store,
+// scenes, runtime systems and outside services; and the frame loop in the
+// order written down in docs/frame-order.md.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/app/RuntimeSystem.hpp"
+#include "platform/app/SceneManager.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/input/TouchControls.hpp"
+#include "platform/scene/Scene.hpp"
+#include "platform/time/Time.hpp"
+
+namespace isl {
+
+class PreferenceStore;
+
+struct AppConfig {
+  bool headless = true;
+  /// Where the stores live; empty: $XDG_DATA_HOME/islandfall or ~/.local/share/islandfall.
+  std::string dataDir;
+  uint64_t seed = 0;
+  bool seeded = false;
+  /// Frame time of the headless driver, seconds.
+  float fixedFrameTime = 1.0f / 60.0f;
+  bool autoplay = false;
+};
+
+/// The default data folder for this user.
+std::string DefaultDataDir();
+
+class Application {
+ public:
+  explicit Application(AppConfig config = {});
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  const AppConfig& config() const { return config_; }
+  const std::string& dataDir() const { return dataDir_; }
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Random& random() { return random_; }
+  /// Reseeds the stream for a new match: a seed replays every match of a run.
+  void BeginMatchRandom();
+  TouchControls& input() { return input_; }
+  SceneManager& scenes() { return scenes_; }
+  /// The profile's key-value store, opened on first use.
+  PreferenceStore& prefs();
+
+  Scene& activeScene() { return *active_; }
+  /// Holds the nodes marked to survive scene loads.
+  Scene& persistentScene() { return *persistent_; }
+  std::vector<Scene*> LoadedScenes() const;
+
+  // Lookups over every loaded scene (active scene first).
+  SceneNode* Find(std::string_view nameOrPath) const;
+  SceneNode* FindWithTag(std::string_view tag) const;
+  std::vector<SceneNode*> FindAllWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (Scene* s : LoadedScenes())
+      if (T* t = s->FindObjectOfType<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Scene* s : LoadedScenes())
+      for (T* t : s->FindObjectsOfType<T>(includeInactive)) out.push_back(t);
+    return out;
+  }
+
+  void Destroy(Object& obj, float delay = 0) { active_->Destroy(obj, delay); }
+  SceneNode& Instantiate(const SceneNode& original, SceneNode* parent = nullptr);
+  /// Moves the node's root (with its subtree) into the persistent scene.
+  void DontDestroyOnLoad(SceneNode& node);
+
+  // Runtime systems, created on first request.
+  template <class T>
+  T& System() {
+    if (T* t = FindSystem<T>()) return *t;
+    auto sys = std::make_unique<T>(*this);
+    T& ref = *sys;
+    AddSystem(std::move(sys));
+    return ref;
+  }
+  template <class T>
+  T* FindSystem() const {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+  void AddSystem(std::unique_ptr<RuntimeSystem> sys);
+
+  // Outside services (cloud save, sign-in, ads), keyed by interface type.
+  template <class T>
+  void SetService(std::shared_ptr<T> s) {
+    services_[std::type_index(typeid(T))] = std::static_pointer_cast<void>(s);
+  }
+  template <class T>
+  T* GetService() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
+  /// Runs fn on the game thread at the start of the next frame (thread-safe).
+  void Post(std::function<void()> fn);
+  /// Runs fn on the game thread once this many unscaled seconds have passed.
+  void PostAfter(float seconds, std::function<void()> fn);
+
+  /// One frame of `unscaledDt` seconds.
+  void Step(float unscaledDt);
+  /// Runs `frames` frames at the fixed frame time (or until Quit); returns frames run.
+  int RunHeadless(int frames);
+  void Quit() { quit_ = true; }
+  bool quitRequested() const { return quit_; }
+
+  bool inEndOfFrame() const { return inEndOfFrame_; }
+  /// Whether this frame is drawn (a window or a screenshot).
+  bool drawing() const { return drawing_; }
+  void set_drawing(bool d) { drawing_ = d; }
+  /// Requested frame rate; -1 for as fast as the platform allows.
+  int targetFrameRate() const { return targetFrameRate_; }
+  void set_targetFrameRate(int fps) { targetFrameRate_ = fps; }
+
+  // Used by SceneManager.
+  void ReplaceActiveScene(std::unique_ptr<Scene> next);
+
+ private:
+  void RunPosted();
+  template <class F>
+  void ForSystems(F&& f);
+
+  AppConfig config_;
+  std::string dataDir_;
+  Time time_;
+  Random random_;
+  uint64_t matchCount_ = 0;
+  TouchControls input_;
+  SceneManager scenes_;
+  std::vector<std::unique_ptr<RuntimeSystem>> systems_;
+  std::unique_ptr<Scene> persistent_;
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<PreferenceStore> prefs_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  std::mutex postMu_;
+  struct Posted {
+    double due;
+    std::function<void()> fn;
+  };
+  std::vector<Posted> posted_;
+  bool quit_ = false;
+  bool inEndOfFrame_ = false;
+  bool drawing_ = false;
+  int targetFrameRate_ = -1;
+};
+
+}  // namespace isl

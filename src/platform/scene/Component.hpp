@@ -1,0 +1,61 @@
+// A component lives on a SceneNode and is owned by it. It has an enabled flag
+// and the lifecycle every component shares: Awake on first activation,
+// OnEnable/OnDisable as (node active && enabled) changes, OnDestroy.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/scene/Object.hpp"
+
+namespace isl {
+
+class SceneNode;
+class Scene;
+class Application;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  /// Copies settings only; the copy is unattached and not yet awake.
+  Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
+  ~Component() override = default;
+
+  SceneNode& node() const { return *node_; }
+  Scene& scene() const;
+  Application& app() const;
+
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool on);
+  /// Enabled and on a node that is active in the hierarchy.
+  bool isActiveAndEnabled() const;
+  bool awake() const { return awoken_; }
+
+  /// A copy of this component for Instantiate, or nullptr if it cannot be copied.
+  virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+  /// Readable type name for diagnostics.
+  virtual std::string TypeName() const;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class SceneNode;
+  friend class Scene;
+  SceneNode* node_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool enableDelivered_ = false;  // OnEnable sent and OnDisable not yet
+  bool pendingDestroy_ = false;
+};
+
+/// Adds Clone() to a copyable component class.
+#define ISL_CLONEABLE(Type)                                   \
+  std::unique_ptr<::isl::Component> Clone() const override { \
+    return std::make_unique<Type>(*this);                     \
+  }                                                           \
+  std::string TypeName() const override { return #Type; }
+
+}  // namespace isl
