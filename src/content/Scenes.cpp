@@ -1,20 +1,14 @@
 #include "content/Scenes.hpp"
 
 #include "platform/app/Application.hpp"
-#include "platform/core/Log.hpp"
 
 namespace isl::content {
 
-namespace {
-void BuildStartup(Scene& scene) {
-  SceneNode& cam = scene.CreateNode("Main Camera");
-  cam.set_tag("MainCamera");
-  cam.set_localPosition({0, 1, -10});
-}
-}  // namespace
-
 void RegisterScenes(Application& app) {
-  app.scenes().Register(0, "startup", BuildStartup);
+  app.scenes().Register(0, "startup", BuildStartupScene);
+  app.scenes().Register(1, "lobby", BuildLobbyScene);
+  app.scenes().Register(2, "level1", BuildLevel1Scene);
+  app.scenes().Register(3, "training", BuildTrainingScene);
 }
 
 }  // namespace isl::content

@@ -1,9 +1,16 @@
-// Registers every scene of the game with its build index and name.
+// Registers every scene of the game with its build index and name, and the
+// builders of each scene (one file each).
 #pragma once
 
 namespace isl {
 class Application;
+class Scene;
 namespace content {
 void RegisterScenes(Application& app);
+
+void BuildStartupScene(Scene& scene);   // build index 0
+void BuildLobbyScene(Scene& scene);     // build index 1
+void BuildLevel1Scene(Scene& scene);    // build index 2, "level1"
+void BuildTrainingScene(Scene& scene);  // build index 3, "training"
 }  // namespace content
 }  // namespace isl
