@@ -75,7 +75,10 @@ constexpr float kTownBlend = 45;  // metres from a plateau's edge back to the hi
 constexpr float kPadBlend = 10;
 
 void LevelTown(Heightfield& hf, const Town& t) {
-  float reach = t.radius + kTownBlend;
+  // Fully level a cell and a half past the edge so every grid triangle that
+  // touches the plateau is flat.
+  float flat = t.radius + hf.cellSize() * 1.5f;
+  float reach = flat + kTownBlend;
   float cs = hf.cellSize();
   int i0 = std::max(0, int((t.center.x - reach - hf.minX()) / cs));
   int i1 = std::min(hf.resolution - 1, int((t.center.x + reach - hf.minX()) / cs) + 1);
@@ -86,7 +89,7 @@ void LevelTown(Heightfield& hf, const Town& t) {
       Vec3 p = hf.SamplePosition(i, j);
       float d = std::sqrt((p.x - t.center.x) * (p.x - t.center.x) +
                           (p.z - t.center.z) * (p.z - t.center.z));
-      float w = 1 - SmoothStep(t.radius, reach, d);
+      float w = 1 - SmoothStep(flat, reach, d);
       hf.At(i, j) = LerpUnclamped(hf.At(i, j), t.center.y, w);
     }
 }
@@ -287,7 +290,8 @@ void PlaceScatteredHouses(Placer& pl) {
     float h = d.terrain.HeightAt(c.x, c.z);
     if (h < 2.5f || NearTown(d, c, r)) continue;
     if (MaxSlopeAround(d.terrain, c, r) > 14) continue;
-    if (!pl.Clear(c, b.layout.plotHalfSize, b.yaw, 14)) continue;
+    // Far enough apart that one plot's levelling never tilts another.
+    if (!pl.Clear(c, b.layout.plotHalfSize, b.yaw, 2 * kPadBlend + 6)) continue;
     b.position.y = h;
     LevelPlot(d.terrain, b, h);
     pl.Add(std::move(b));
