@@ -70,7 +70,7 @@ struct LootPoint {
   bool inside = false;
 };
 
-struct ZoneCandidate {
+struct ZoneCircleCandidate {
   Vec3 center;
   float radius = 0;
   int town = -1;
@@ -108,8 +108,8 @@ struct IslandData {
   std::vector<Prop> rocks;
   std::vector<Prop> trees;  // pines, broad trees and bushes
   std::vector<LootPoint> loot;
-  std::vector<ZoneCandidate> firstZones;  // radius 330-400 around the middle
-  std::vector<ZoneCandidate> lastZones;   // radius 30-60 in towns
+  std::vector<ZoneCircleCandidate> firstZones;  // radius 330-400 around the middle
+  std::vector<ZoneCircleCandidate> lastZones;   // radius 30-60 in towns
   PlaneRoute plane;
   std::vector<SeatPoint> seats;
   std::vector<NavLink> links;

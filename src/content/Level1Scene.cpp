@@ -1,3 +1,4 @@
+#include "content/Level1Layout.hpp"
 #include "content/Scenes.hpp"
 #include "platform/scene/Scene.hpp"
 
@@ -8,6 +9,7 @@ void BuildLevel1Scene(Scene& scene) {
   cam.set_tag("MainCamera");
   cam.set_localPosition({0, 2, -10});
   // Each subsystem adds its objects below, one call per part.
+  BuildLevel1World(scene);  // the island, its spawn markers and the match's named objects
 }
 
 }  // namespace isl::content

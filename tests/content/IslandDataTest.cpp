@@ -174,26 +174,26 @@ TEST(IslandDataTest, EverySpawnPointIsOnLandOnAFloorOrTheGround) {
   EXPECT_GT(inside, int(d.loot.size()) / 2);
   for (const SeatPoint& s : d.seats)
     EXPECT_TRUE(d.IsLand(s.position.x, s.position.z)) << s.position;
-  for (const ZoneCandidate& z : d.firstZones) EXPECT_TRUE(d.IsLand(z.center.x, z.center.z));
-  for (const ZoneCandidate& z : d.lastZones) EXPECT_TRUE(d.IsLand(z.center.x, z.center.z));
+  for (const ZoneCircleCandidate& z : d.firstZones) EXPECT_TRUE(d.IsLand(z.center.x, z.center.z));
+  for (const ZoneCircleCandidate& z : d.lastZones) EXPECT_TRUE(d.IsLand(z.center.x, z.center.z));
 }
 
 TEST(IslandDataTest, ZoneCandidatesNestFirstAroundTheMiddleLastInTowns) {
   const IslandData& d = Shipped();
   ASSERT_FALSE(d.firstZones.empty());
   ASSERT_GE(d.lastZones.size(), d.towns.size());
-  for (const ZoneCandidate& f : d.firstZones) {
+  for (const ZoneCircleCandidate& f : d.firstZones) {
     EXPECT_GE(f.radius, 300);
     EXPECT_LE(f.radius, 400);
     EXPECT_LT(Horizontal(f.center, d.middle), 20);
   }
-  for (const ZoneCandidate& l : d.lastZones) {
+  for (const ZoneCircleCandidate& l : d.lastZones) {
     EXPECT_GE(l.radius, 30);
     EXPECT_LE(l.radius, 60);
     ASSERT_GE(l.town, 0);
     EXPECT_EQ(d.TownAt(l.center.x, l.center.z), l.town);
     // The last circle lies wholly inside every first circle.
-    for (const ZoneCandidate& f : d.firstZones)
+    for (const ZoneCircleCandidate& f : d.firstZones)
       EXPECT_LE(Horizontal(l.center, f.center) + l.radius, f.radius);
   }
 }

@@ -1,0 +1,44 @@
+#include "content/Level1Layout.hpp"
+
+#include "content/HudLayout.hpp"
+#include "content/IslandBuilder.hpp"
+#include "content/IslandGenerator.hpp"
+#include "platform/scene/Scene.hpp"
+
+namespace isl::content {
+
+void BuildMatchObjects(Scene& scene, const IslandData& island) {
+  scene.CreateNode("PlayerData");
+
+  const PlaneRoute& route = island.plane;
+  Quat heading = Quat::LookRotation(route.end - route.start);
+  SceneNode& plane = scene.CreateNode("Plane");
+  plane.SetPositionAndRotation(route.start, heading);
+  SceneNode& seat = scene.CreateNode("SeatPoint", &plane);
+  seat.set_localPosition({0.6f, 0.9f, 2.5f});  // a window seat behind the cockpit
+  scene.CreateNode("PlaneEndPoint").set_position(route.end);
+  SceneNode& holder = scene.CreateNode("CameraHolder");
+  holder.SetPositionAndRotation(seat.position(), seat.rotation());
+
+  // The player waits in the plane; the drop places it under the plane at the jump.
+  SceneNode& player = scene.CreateNode("Player");
+  player.set_tag("Player");
+  player.set_layer(8);
+  player.SetPositionAndRotation(route.start + Vec3{0, -12, 0}, heading);
+
+  BuildGameControllerWithHud(scene);
+  SceneNode& music = scene.CreateNode("Musics");
+  music.set_tag("Music");
+  SceneNode& timer = scene.CreateNode("Timer");  // the zone countdown label
+  timer.set_layer(5);
+  BuildControlsRig(scene);
+}
+
+void BuildLevel1World(Scene& scene) {
+  auto island = ShippedIsland(scene.app());
+  BuildIsland(scene, island);
+  BuildSpawnMarkers(scene, *island);
+  BuildMatchObjects(scene, *island);
+}
+
+}  // namespace isl::content
