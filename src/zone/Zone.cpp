@@ -170,8 +170,9 @@ TimedRoutine Zone::ChangeRadius(Vec3 position, float radius, float timeToChange)
   while (timer_.CurrentTime < timer_.EndTime) {
     timer_.CurrentTime = Clock();
     const float s = Clamp01(1 - (timer_.EndTime - timer_.CurrentTime) / timeToChange);
-    CurrentSafeZone.Position = p0 + (position - p0) * s;
-    CurrentSafeZone.Radius = r0 + (radius - r0) * s;
+    // At s = 1 take the target itself: the phase lands exactly, free of rounding.
+    CurrentSafeZone.Position = s < 1 ? p0 + (position - p0) * s : position;
+    CurrentSafeZone.Radius = s < 1 ? r0 + (radius - r0) * s : radius;
     Raise(Events.AreaIsShrinking, "AreaIsShrinking");
     co_await NextFrame();
   }

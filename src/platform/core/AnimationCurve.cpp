@@ -56,7 +56,9 @@ int AnimationCurve::AddKey(Keyframe key) {
   auto it = std::lower_bound(keys_.begin(), keys_.end(), key.time,
                              [](const Keyframe& k, float t) { return k.time < t; });
   if (it != keys_.end() && it->time == key.time) return -1;
-  return static_cast<int>(keys_.insert(it, key) - keys_.begin());
+  const auto index = it - keys_.begin();
+  keys_.insert(it, key);
+  return static_cast<int>(index);
 }
 
 void AnimationCurve::RemoveKey(int index) {
