@@ -52,3 +52,14 @@ TEST_F(ZonePrefabTest, TheDefaultScheduleEndsWhenItsTimesAddUp) {
   EXPECT_TRUE(zone.IsShrinking());
   EXPECT_FLOAT_EQ(zone.CurrentSafeZone.Radius, zone.ZoneCircles.back().PositionAndRadius.Radius);
 }
+
+TEST_F(ZonePrefabTest, AZoneKeptAcrossASceneLoadRunsOn) {
+  Zone& zone = LoadZone(isl::test::TwoMarkers({0, 0, 0}, 60, {10, 0, 0}, 50, 3));
+  Step(30);
+  app->DontDestroyOnLoad(zone.node());
+  LoadScene([](Scene& s) { s.CreateNode("Lobby"); });
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_EQ(zone.CurStep(), 2);
+  EXPECT_EQ(recorder.Count("StartWaitingForShrinking"), 2);
+  EXPECT_FLOAT_EQ(zone.CurrentSafeZone.Radius, 50);
+}
