@@ -34,6 +34,22 @@ void BuildMatchObjects(Scene& scene, const IslandData& island) {
   BuildControlsRig(scene);
 }
 
+ZonePrefabSettings IslandZoneSettings(const IslandData& island) {
+  ZonePrefabSettings s;
+  s.position = {island.middle.x, island.settings.seaLevel, island.middle.z};
+  s.firstCircles.clear();
+  s.lastCircles.clear();
+  for (const ZoneCircleCandidate& c : island.firstZones)
+    s.firstCircles.push_back({c.center, c.radius});
+  for (const ZoneCircleCandidate& c : island.lastZones)
+    s.lastCircles.push_back({c.center, c.radius});
+  return s;
+}
+
+ZonePrefabSettings IslandZoneSettings(Application& app) {
+  return IslandZoneSettings(*ShippedIsland(app));
+}
+
 void BuildLevel1World(Scene& scene) {
   auto island = ShippedIsland(scene.app());
   BuildIsland(scene, island);

@@ -3,10 +3,17 @@
 // the controls rig, and the transport plane on its route.
 #pragma once
 
+#include "content/ZonePrefab.hpp"
+
 namespace isl {
+class Application;
 class Scene;
 namespace content {
 struct IslandData;
+
+/// The zone's first and last circle candidates from the shipped island.
+ZonePrefabSettings IslandZoneSettings(Application& app);
+ZonePrefabSettings IslandZoneSettings(const IslandData& island);
 
 /// Nodes: "PlayerData", "Player" (tag "Player", layer 8), "GameController",
 /// "Musics", "Timer", "TCX-FPP-Rig", "Plane" with its "SeatPoint",

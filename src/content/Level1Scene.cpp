@@ -1,5 +1,6 @@
 #include "content/Level1Layout.hpp"
 #include "content/Scenes.hpp"
+#include "content/ZonePrefab.hpp"
 #include "platform/scene/Scene.hpp"
 
 namespace isl::content {
@@ -10,6 +11,7 @@ void BuildLevel1Scene(Scene& scene) {
   cam.set_localPosition({0, 2, -10});
   // Each subsystem adds its objects below, one call per part.
   BuildLevel1World(scene);  // the island, its spawn markers and the match's named objects
+  BuildZonePrefab(scene, IslandZoneSettings(scene.app()));
 }
 
 }  // namespace isl::content

@@ -8,6 +8,8 @@
 #include "content/Scenes.hpp"
 #include "platform/scene/Scene.hpp"
 #include "support/TestApp.hpp"
+#include "zone/Zone.hpp"
+#include "zone/ZoneCircle.hpp"
 
 using namespace isl;
 using namespace isl::content;
@@ -119,4 +121,21 @@ TEST_F(ScenesTest, MatchMarkersFollowTheIslandData) {
   for (int g = 0; g < buildings->childCount(); ++g) count += buildings->GetChild(g)->childCount();
   EXPECT_EQ(count, int(d.buildings.size()));
   EXPECT_NE(app->Find("Island/Buildings/" + d.towns[0].name), nullptr);
+}
+
+TEST_F(ScenesTest, TheZoneDrawsItsCirclesFromTheIsland) {
+  Load("level1");
+  const IslandData& d = *ShippedIsland(*app);
+  Zone* zone = app->FindObjectOfType<Zone>();
+  ASSERT_NE(zone, nullptr);
+  ASSERT_EQ(zone->FirstZoneCircle.size(), d.firstZones.size());
+  ASSERT_EQ(zone->LastZoneCircle.size(), d.lastZones.size());
+  for (size_t i = 0; i < d.lastZones.size(); ++i) {
+    EXPECT_EQ(zone->LastZoneCircle[i]->node().position(), d.lastZones[i].center);
+    EXPECT_EQ(zone->LastZoneCircle[i]->Radius, d.lastZones[i].radius);
+  }
+  // The schedule it builds ends in a town.
+  Step();
+  const ZoneCircleBase& end = zone->ZoneCircles.back().PositionAndRadius;
+  EXPECT_GE(d.TownAt(end.Position.x, end.Position.z), 0);
 }
