@@ -87,19 +87,25 @@ void Cottage(BuildingLayout& L) {
   Builder b{L};
   const float hx = 4, hz = 5, t = D::kWall, y0 = D::kSlabTop, y1 = 3.6f, roof = 3.9f;
   L.halfSize = {hx, hz};
-  L.plotHalfSize = {5.6f, 9.0f};
+  L.plotHalfSize = {6.1f, 9.0f};
   L.floorHeights = {y0};
   L.roofHeight = roof;
   L.roofWalkable = true;
   b.Box(PieceKind::Slab, {-hx, -0.6f, -hz}, {hx, y0, hz});
-  b.Wall(true, -hz + t / 2, -hx, hx, y0, y1, -1, {Door(0, 1.2f, y0), Window(-2.4f), Window(2.4f)},
-         0);
+  b.Wall(true, -hz + t / 2, -hx, hx, y0, y1, -1,
+         {Door(0, BuildingDims::kDoorWidth, y0), Window(-2.4f), Window(2.4f)}, 0);
   b.Wall(true, hz - t / 2, -hx, hx, y0, y1, +1, {Window(-2.0f), Window(2.0f)}, 0);
   b.Wall(false, -hx + t / 2, -hz + t, hz - t, y0, y1, -1, {Window(-2.2f), Window(2.2f)}, 0);
   b.Wall(false, hx - t / 2, -hz + t, hz - t, y0, y1, +1, {}, 0);  // the ramp runs along it
   b.Box(PieceKind::Roof, {-hx, y1, -hz}, {hx, roof, hz});
-  // Outside ramp up to the roof along the +x wall, starting just below the ground.
-  b.RampAlongZ({hx + 0.7f, -0.2f, -hz - 0.5f}, {hx + 0.7f, roof, hz}, 0.7f, 0.3f);
+  // Outside ramp up beside the +x wall, starting just below the ground and
+  // running head-on into a landing that widens the roof at the back. It stands
+  // 0.5 m off the wall: where a slope runs right alongside a flat top at
+  // nearly its height, the navigation mesh drops a band of the slope as a
+  // ledge.
+  const float landing = 3.0f, rx = hx + 0.5f + 0.7f;
+  b.RampAlongZ({rx, -0.2f, -hz - 0.5f}, {rx, roof, landing}, 0.7f, 0.3f);
+  b.Box(PieceKind::Roof, {hx, y1, landing}, {rx + 0.7f, roof, hz});
   // Yard walls in front, a gap for the path to the door.
   const float yz = -8.5f;
   b.Box(PieceKind::LowWall, {-hx, 0, yz - t / 2}, {-1.0f, D::kLowWall, yz + t / 2});
@@ -125,14 +131,15 @@ void TwoStorey(BuildingLayout& L) {
   const float f1 = c0 + 0.3f;               // upper floor
   const float c1 = f1 + D::kStorey - 0.2f, roof = c1 + 0.3f;
   L.halfSize = {hx, hz};
-  L.plotHalfSize = {hx + 0.5f, hz + 3.0f};
+  L.plotHalfSize = {hx + 0.5f, hz + 4.5f};
   L.floorHeights = {y0, f1};
   L.roofHeight = roof;
   L.roofWalkable = false;
   b.Box(PieceKind::Slab, {-hx, -0.6f, -hz}, {hx, y0, hz});
   b.Wall(true, -hz + t / 2, -hx, hx, y0, c0, -1,
-         {Door(-1.5f, 1.2f, y0), Window(1.5f), Window(-3.6f)}, 0);
-  b.Wall(true, hz - t / 2, -hx, hx, y0, c0, +1, {Door(0, 1.2f, y0), Window(-3.0f)}, 0);
+         {Door(-1.5f, BuildingDims::kDoorWidth, y0), Window(1.5f), Window(-3.6f)}, 0);
+  b.Wall(true, hz - t / 2, -hx, hx, y0, c0, +1,
+         {Door(0, BuildingDims::kDoorWidth, y0), Window(-3.0f)}, 0);
   b.Wall(false, -hx + t / 2, -hz + t, hz - t, y0, c0, -1, {Window(-3.0f), Window(3.0f)}, 0);
   b.Wall(false, hx - t / 2, -hz + t, hz - t, y0, c0, +1, {}, 0);  // the stairs run along it
   // Upper floor with a stairwell cut over the ramp (x 3..5, z -2.5..5.5).
@@ -143,14 +150,17 @@ void TwoStorey(BuildingLayout& L) {
   b.RampAlongZ({(sx + hx - t) * 0.5f, y0, sz1}, {(sx + hx - t) * 0.5f, f1, sz0},
                (hx - t - sx) * 0.5f, 0.3f);
   auto upWin = [&](float at) { return Hole{at, 1.2f, f1 + 1.0f, f1 + 2.4f, OpeningKind::Window}; };
-  b.Wall(true, -hz + t / 2, -hx, hx, f1, c1, -1, {Door(0, 1.2f, f1), upWin(-3), upWin(3)}, 1);
+  b.Wall(true, -hz + t / 2, -hx, hx, f1, c1, -1,
+         {Door(0, BuildingDims::kDoorWidth, f1), upWin(-3), upWin(3)}, 1);
   b.Wall(true, hz - t / 2, -hx, hx, f1, c1, +1, {upWin(-2.5f), upWin(2.5f)}, 1);
   b.Wall(false, -hx + t / 2, -hz + t, hz - t, f1, c1, -1, {upWin(-3), upWin(3)}, 1);
   b.Wall(false, hx - t / 2, -hz + t, hz - t, f1, c1, +1, {}, 1);
   b.Box(PieceKind::Roof, {-hx, c1, -hz}, {hx, roof, hz});
   // Balcony over the front door, no railing at its front: bots drop from it.
-  b.Box(PieceKind::Slab, {-2.0f, c0, -hz - 2.0f}, {2.0f, f1, -hz});
-  b.Drop({0, f1, -hz - 1.5f}, {0, 0, -hz - 3.0f});
+  // Big enough that it stays walkable once the navigation mesh keeps its
+  // distance from the edges.
+  b.Box(PieceKind::Slab, {-3.0f, c0, -hz - 3.0f}, {3.0f, f1, -hz});
+  b.Drop({0, f1, -hz - 2.4f}, {0, 0, -hz - 4.2f});
 
   b.Climb(ClimbKind::Sill, {1.5f, 0, -hz - 0.45f}, {0, 0, 1}, D::kSillHeight);
   b.Climb(ClimbKind::Sill, {-hx - 0.45f, 0, 3.0f}, {1, 0, 0}, D::kSillHeight);
@@ -264,6 +274,24 @@ BuildingLayout MakeBuildingLayout(BuildingKind kind, bool mirrored) {
     L.mirrored = true;
   }
   return L;
+}
+
+void LayoutTriangles(const BuildingLayout& layout, std::vector<Vec3>& vertices,
+                     std::vector<uint32_t>& indices) {
+  // Corner i has bit 0 for +x, bit 1 for +y, bit 2 for +z.
+  static const uint32_t kFaces[6][4] = {{1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3},
+                                        {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}};
+  for (const BoxPiece& p : layout.pieces) {
+    uint32_t base = uint32_t(vertices.size());
+    for (int i = 0; i < 8; ++i) {
+      Vec3 h = p.halfExtents;
+      Vec3 c{(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z};
+      vertices.push_back(p.center + p.rotation * c);
+    }
+    for (const auto& f : kFaces) {
+      for (uint32_t k : {f[0], f[1], f[2], f[0], f[2], f[3]}) indices.push_back(base + k);
+    }
+  }
 }
 
 float RaycastBox(const BoxPiece& box, Vec3 origin, Vec3 dir, float maxDistance, Vec3* normal) {

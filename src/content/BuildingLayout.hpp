@@ -9,6 +9,7 @@
 // probe measures them: low walls 0.5-1.0, ledges 1.0-1.6, sills 1.6-2.1.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -89,10 +90,12 @@ struct BuildingLayout {
 
 /// Standard dimensions shared by every layout.
 struct BuildingDims {
-  static constexpr float kSlabTop = 0.3f;      // ground floor above the ground outside
-  static constexpr float kWall = 0.3f;         // wall thickness
-  static constexpr float kStorey = 3.5f;       // floor to floor
-  static constexpr float kDoorHeight = 2.3f;   // above the floor
+  static constexpr float kSlabTop = 0.3f;     // ground floor above the ground outside
+  static constexpr float kWall = 0.3f;        // wall thickness
+  static constexpr float kStorey = 3.5f;      // floor to floor
+  static constexpr float kDoorHeight = 2.3f;  // above the floor
+  // Wide enough that the navigation mesh, kept 0.4 m off walls, runs through.
+  static constexpr float kDoorWidth = 1.5f;
   static constexpr float kSillHeight = 1.85f;  // ground-floor window sill above the ground
   static constexpr float kWindowTop = 3.2f;    // ground-floor window head above the ground
   static constexpr float kLowWall = 0.8f;
@@ -100,6 +103,11 @@ struct BuildingDims {
 };
 
 BuildingLayout MakeBuildingLayout(BuildingKind kind, bool mirrored = false);
+
+/// The layout's boxes as one triangle mesh (12 triangles a box, outward
+/// winding), in the building's frame: the collision and navigation geometry.
+void LayoutTriangles(const BuildingLayout& layout, std::vector<Vec3>& vertices,
+                     std::vector<uint32_t>& indices);
 
 /// Ray against the layout's boxes in its local frame. Returns the nearest hit
 /// distance along the (unit) direction within maxDistance, or a negative value.

@@ -24,9 +24,9 @@ float Heightfield::HeightAt(float x, float z) const {
   int j = std::min(int(fz), resolution - 2);
   float u = fx - i, v = fz - j;
   float h00 = At(i, j), h10 = At(i + 1, j), h01 = At(i, j + 1), h11 = At(i + 1, j + 1);
-  // Two triangles per cell split along (i,j)-(i+1,j+1).
-  if (u >= v) return h00 + (h10 - h00) * u + (h11 - h10) * v;
-  return h00 + (h11 - h01) * u + (h01 - h00) * v;
+  // Two triangles per cell split along (i+1,j)-(i,j+1).
+  if (u + v <= 1) return h00 + (h10 - h00) * u + (h01 - h00) * v;
+  return h11 + (h01 - h11) * (1 - u) + (h10 - h11) * (1 - v);
 }
 
 Vec3 Heightfield::NormalAt(float x, float z) const {

@@ -27,8 +27,8 @@ struct Heightfield {
   /// True when (x, z) lies on the grid.
   bool Contains(float x, float z) const;
   /// Height of the triangulated surface at (x, z), clamped to the grid's edge.
-  /// Each cell is split along the diagonal from (i, j) to (i+1, j+1), the same
-  /// split a terrain collider uses, so a height read here matches the ground.
+  /// Each cell is split along the diagonal from (i+1, j) to (i, j+1), the same
+  /// split the terrain collider uses, so a height read here matches the ground.
   float HeightAt(float x, float z) const;
   /// Upward unit normal of the surface at (x, z).
   Vec3 NormalAt(float x, float z) const;

@@ -39,6 +39,13 @@ TEST(HeightfieldTest, HeightQueriesInterpolateTheGridAndClampAtItsEdge) {
   EXPECT_FLOAT_EQ(hf.HeightAt(-50, -10), 0);
   EXPECT_FLOAT_EQ(hf.HeightAt(50, 50), 24);
   EXPECT_FALSE(hf.Contains(10.5f, 0));
+  // A cell with one corner raised: split along the (1,0)-(0,1) diagonal as the
+  // terrain collider splits it, so the near half stays flat.
+  Heightfield peak(2, 10);
+  peak.At(1, 1) = 10;
+  EXPECT_FLOAT_EQ(peak.HeightAt(-5 + 2.5f, -5 + 2.5f), 0);
+  EXPECT_FLOAT_EQ(peak.HeightAt(-5 + 7.5f, -5 + 7.5f), 5);
+  EXPECT_FLOAT_EQ(peak.HeightAt(-5 + 9, -5 + 2), 1);
   // Slope of z rising 1 per metre along z, 0.2 along x.
   EXPECT_NEAR(hf.SlopeAt(-5, -5), std::atan(std::hypot(0.2, 1.0)) * kRad2Deg, 0.5);
 }
