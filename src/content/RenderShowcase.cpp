@@ -72,8 +72,8 @@ void BuildRenderShowcase(Scene& scene) {
     camNode = &scene.CreateNode("Main Camera");
     camNode->set_tag("MainCamera");
   }
-  camNode->set_localPosition({0, 13, -38});
-  camNode->set_localEulerAngles({11, 0, 0});
+  camNode->set_localPosition({0, 10, -26});
+  camNode->set_localEulerAngles({12, 0, 0});
   if (!camNode->GetComponent<Camera>()) camNode->AddComponent<Camera>();
   if (!camNode->GetComponent<ColorCorrectionCurves>())
     camNode->AddComponent<ColorCorrectionCurves>().set_enabled(false);
