@@ -34,8 +34,8 @@ Heightfield IslandField() {
 }
 
 Color IslandColor(Vec3 center, Vec3 normal) {
-  if (center.y < 0.6f) return {0.86f, 0.8f, 0.58f};          // sand
-  if (normal.y < 0.82f) return {0.5f, 0.47f, 0.43f};         // rock on steep faces
+  if (center.y < 0.6f) return {0.86f, 0.8f, 0.58f};   // sand
+  if (normal.y < 0.82f) return {0.5f, 0.47f, 0.43f};  // rock on steep faces
   float t = Clamp01((center.y - 0.6f) / 9.0f);
   return LerpColor({0.36f, 0.62f, 0.25f}, {0.28f, 0.5f, 0.22f}, t);  // grass
 }
@@ -91,7 +91,7 @@ void BuildRenderShowcase(Scene& scene) {
   for (Vec3 c : crates)
     AddMesh(scene, "Crate", MakeBox({1.2f, 1.2f, 1.2f}), {{0.62f, 0.45f, 0.26f}},
             {c.x, field.SampleHeight(c.x, c.z) + 0.6f, c.z}, {0, c.x * 7, 0}, &world);
-  AddMesh(scene, "Figure", FigureMesh(), {}, {3.5f, field.SampleHeight(3.5f, 1) , 1}, {0, -30, 0},
+  AddMesh(scene, "Figure", FigureMesh(), {}, {3.5f, field.SampleHeight(3.5f, 1), 1}, {0, -30, 0},
           &world);
   // Trees: a trunk and two cones.
   for (int i = 0; i < 7; ++i) {
@@ -99,7 +99,8 @@ void BuildRenderShowcase(Scene& scene) {
     auto tree = std::make_shared<Mesh>();
     AppendMesh(*tree, *MakeCylinder(0.25f, 2, 6), {0, 1, 0}, {}, Vec3::One(), {0.45f, 0.3f, 0.18f});
     AppendMesh(*tree, *MakeCone(1.6f, 3, 7), {0, 3, 0}, {}, Vec3::One(), {0.2f, 0.45f, 0.2f});
-    AppendMesh(*tree, *MakeCone(1.2f, 2.4f, 7), {0, 4.4f, 0}, {}, Vec3::One(), {0.24f, 0.52f, 0.24f});
+    AppendMesh(*tree, *MakeCone(1.2f, 2.4f, 7), {0, 4.4f, 0}, {}, Vec3::One(),
+               {0.24f, 0.52f, 0.24f});
     AddMesh(scene, "Tree", tree, {}, {x, field.SampleHeight(x, z) - 0.1f, z}, {0, i * 40.0f, 0},
             &world);
   }

@@ -11,8 +11,8 @@ struct ShapeCase {
   const char* name;
   std::function<MeshPtr()> make;
   int triangles;
-  Vec3 center;     // outward means away from this axis point (closed shapes)
-  bool lathe;      // outward measured from the y axis instead of the centre
+  Vec3 center;  // outward means away from this axis point (closed shapes)
+  bool lathe;   // outward measured from the y axis instead of the centre
   Vec3 halfExtents;
 };
 
@@ -39,8 +39,10 @@ TEST_P(ShapeTest, CountsBoundsAndOutwardUnitNormals) {
     Vec3 away = centroid - c.center;
     if (c.lathe) {
       // Caps face up or down, sides face away from the axis.
-      if (std::fabs(n.y) > 0.999f) away = {0, centroid.y, 0};
-      else away.y = 0;
+      if (std::fabs(n.y) > 0.999f)
+        away = {0, centroid.y, 0};
+      else
+        away.y = 0;
     }
     EXPECT_GT(Dot(n, away), 0) << c.name << " triangle " << i / 3 << " faces inward";
   }
@@ -49,16 +51,30 @@ TEST_P(ShapeTest, CountsBoundsAndOutwardUnitNormals) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, ShapeTest,
     ::testing::Values(
-        ShapeCase{"box", [] { return MakeBox({2, 4, 6}); }, 12, {}, false, {1, 2, 3}},
-        ShapeCase{"sphere", [] { return MakeSphere(0.5f, 12, 8); }, 12 * 2 + 12 * 6 * 2, {},
-                  false, {0.5f, 0.5f, 0.5f}},
-        ShapeCase{"capsule", [] { return MakeCapsule(0.5f, 2, 12, 8); },
-                  12 * 2 + 12 * 6 * 2 + 12 * 2, {}, true, {0.5f, 1, 0.5f}},
-        ShapeCase{"cylinder", [] { return MakeCylinder(1, 2, 16, true); }, 16 * 4, {}, true,
-                  {1, 1, 1}},
+        ShapeCase{"box",
+                  [] {
+                    return MakeBox({2, 4, 6});
+                  },
+                  12,
+                  {},
+                  false,
+                  {1, 2, 3}},
+        ShapeCase{"sphere",
+                  [] { return MakeSphere(0.5f, 12, 8); },
+                  12 * 2 + 12 * 6 * 2,
+                  {},
+                  false,
+                  {0.5f, 0.5f, 0.5f}},
+        ShapeCase{"capsule",
+                  [] { return MakeCapsule(0.5f, 2, 12, 8); },
+                  12 * 2 + 12 * 6 * 2 + 12 * 2,
+                  {},
+                  true,
+                  {0.5f, 1, 0.5f}},
+        ShapeCase{
+            "cylinder", [] { return MakeCylinder(1, 2, 16, true); }, 16 * 4, {}, true, {1, 1, 1}},
         ShapeCase{"cone", [] { return MakeCone(1, 2, 12); }, 24, {}, true, {1, 1, 1}},
-        ShapeCase{"plane", [] { return MakePlane(10, 4, 3); }, 18, {0, -1, 0}, false,
-                  {5, 0, 2}}),
+        ShapeCase{"plane", [] { return MakePlane(10, 4, 3); }, 18, {0, -1, 0}, false, {5, 0, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MeshFactory, OpenCylinderHasOnlyItsSideAndBothSidesAreNotDoubled) {

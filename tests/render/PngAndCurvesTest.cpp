@@ -79,8 +79,8 @@ TEST(Curves, EvaluatePassesThroughKeysAndClamps) {
 TEST(Curves, DefaultGradeIsAnSCurveAndIdentityCurvesLeaveColoursAlone) {
   ColorCorrectionCurves cc;
   auto lut = cc.BuildLookup();
-  EXPECT_LT(lut[64 * 3], 64);     // shadows deeper
-  EXPECT_GT(lut[192 * 3], 192);   // highlights brighter
+  EXPECT_LT(lut[64 * 3], 64);    // shadows deeper
+  EXPECT_GT(lut[192 * 3], 192);  // highlights brighter
   for (int i = 1; i < 256; ++i) EXPECT_GE(lut[i * 3], lut[(i - 1) * 3]);
   cc.redChannel = cc.greenChannel = cc.blueChannel = {{0, 0}, {1, 1}};
   cc.saturation = 1;

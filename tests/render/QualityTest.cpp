@@ -26,8 +26,8 @@ TEST(QualityPresets, ParticleCountsScaleButABurstNeverVanishes) {
     int count;
     float mult;
     int expected;
-  } cases[] = {{10, 1, 10}, {10, 0.25f, 3}, {2, 0.25f, 1}, {1, 0.5f, 1}, {0, 1, 0}, {-4, 1, 0},
-               {8, 1.25f, 10}};
+  } cases[] = {{10, 1, 10}, {10, 0.25f, 3}, {2, 0.25f, 1}, {1, 0.5f, 1},
+               {0, 1, 0},   {-4, 1, 0},     {8, 1.25f, 10}};
   for (const Case& c : cases)
     EXPECT_EQ(ScaledParticleCount(c.count, c.mult), c.expected) << c.count << " x " << c.mult;
 }

@@ -41,7 +41,9 @@ Rgb At(const Texture& t, int x, int y) {
   return {p[0], p[1], p[2]};
 }
 
-int Byte(float v) { return static_cast<int>(std::lround(Clamp01(v) * 255)); }
+int Byte(float v) {
+  return static_cast<int>(std::lround(Clamp01(v) * 255));
+}
 
 class RenderPixelsTest : public test::AppFixture {
  protected:

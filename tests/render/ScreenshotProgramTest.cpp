@@ -11,8 +11,8 @@ namespace isl {
 namespace {
 
 int RunProgram(const std::string& args) {
-  std::string cmd = "SDL_VIDEODRIVER=offscreen " + std::string(ISLANDFALL_BIN) + " " + args +
-                    " >/dev/null 2>&1";
+  std::string cmd =
+      "SDL_VIDEODRIVER=offscreen " + std::string(ISLANDFALL_BIN) + " " + args + " >/dev/null 2>&1";
   int rc = std::system(cmd.c_str());
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
@@ -20,7 +20,8 @@ int RunProgram(const std::string& args) {
 TEST(ScreenshotProgram, SavesTheLastOfNFramesAsPng) {
   test::TempDir dir;
   std::string file = dir.path + "/shot.png";
-  int rc = RunProgram("--headless --data-dir " + dir.path + " --screenshot " + file + " --frames 5");
+  int rc =
+      RunProgram("--headless --data-dir " + dir.path + " --screenshot " + file + " --frames 5");
   if (rc == 1) GTEST_SKIP() << "the program found no OpenGL 3.3 context (offscreen EGL)";
   ASSERT_EQ(rc, 0);
   std::vector<uint8_t> bytes;
@@ -44,7 +45,7 @@ TEST(ScreenshotProgram, BadArgumentsExitWithUsage) {
 TEST(ScreenshotProgram, UnwritablePathFailsWithoutCrashing) {
   test::TempDir dir;
   int rc = RunProgram("--headless --data-dir " + dir.path +
-               " --screenshot /nonexistent-dir/shot.png --frames 1");
+                      " --screenshot /nonexistent-dir/shot.png --frames 1");
   EXPECT_EQ(rc, 1);
 }
 

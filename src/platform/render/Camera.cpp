@@ -9,8 +9,12 @@
 
 namespace isl {
 
-void Camera::OnEnable() { app().System<Renderer>().Register(*this); }
-void Camera::OnDisable() { app().System<Renderer>().Unregister(*this); }
+void Camera::OnEnable() {
+  app().System<Renderer>().Register(*this);
+}
+void Camera::OnDisable() {
+  app().System<Renderer>().Unregister(*this);
+}
 
 Camera* Camera::main(Application& app) {
   Camera* best = nullptr;
@@ -35,7 +39,9 @@ float Camera::aspect() const {
   return h > 0 ? static_cast<float>(pixelWidth()) / h : 1.0f;
 }
 
-Mat4 Camera::ViewMatrix() const { return Mat4::View(node().position(), node().rotation()); }
+Mat4 Camera::ViewMatrix() const {
+  return Mat4::View(node().position(), node().rotation());
+}
 
 float Camera::EffectiveFar() const {
   float drawDistance = app().System<Renderer>().qualityPreset().drawDistance;

@@ -65,7 +65,9 @@ void NormalMatrix(const Mat4& model, float out[9]) {
     for (int row = 0; row < 3; ++row) out[col * 3 + row] = inv.at(col, row);
 }
 
-Vec3 Rgb(Color c) { return {c.r, c.g, c.b}; }
+Vec3 Rgb(Color c) {
+  return {c.r, c.g, c.b};
+}
 
 }  // namespace
 
@@ -388,8 +390,8 @@ void GlRenderer::DrawCamera(Renderer& r, Camera& cam, int shadowResolution, Rend
     EnsureShadowMap(shadowResolution);
     float half = shadowDistance * 0.5f;
     Vec3 center = camPos + camNode.forward() * half;
-    Quat lightRot = Quat::LookRotation(sunDir, std::fabs(sunDir.y) > 0.99f ? Vec3::Forward()
-                                                                           : Vec3::Up());
+    Quat lightRot =
+        Quat::LookRotation(sunDir, std::fabs(sunDir.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
     // Snap to whole texels so the shadows do not crawl as the camera moves.
     float texel = 2 * half / shadowResolution;
     Vec3 ls = lightRot.Inverse() * center;
@@ -483,8 +485,10 @@ void GlRenderer::DrawCamera(Renderer& r, Camera& cam, int shadowResolution, Rend
     glUniform4f(lit_.Loc("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
     lit_.Set("uUnlit", m.unlit ? 1 : 0);
     bool twoSided = m.doubleSided || m.transparent();
-    if (twoSided) glDisable(GL_CULL_FACE);
-    else glEnable(GL_CULL_FACE);
+    if (twoSided)
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
     glBindVertexArray(g->vao);
     glDrawArrays(GL_TRIANGLES, 0, g->vertexCount);
     ++stats.drawCalls;
@@ -530,8 +534,7 @@ void GlRenderer::DrawCamera(Renderer& r, Camera& cam, int shadowResolution, Rend
   for (int pass = 0; pass < 2; ++pass) {
     std::vector<float> v;
     for (ParticleSystem* ps : r.particleSystems()) {
-      if (ps->additive != (pass == 1) || !(cam.cullingMask & (1u << ps->node().layer())))
-        continue;
+      if (ps->additive != (pass == 1) || !(cam.cullingMask & (1u << ps->node().layer()))) continue;
       for (const Particle& p : ps->particles()) {
         if (Distance(p.position, camPos) > farZ) continue;
         Color c = LerpColor(ps->startColor, ps->endColor, p.age / p.lifetime);
@@ -540,8 +543,8 @@ void GlRenderer::DrawCamera(Renderer& r, Camera& cam, int shadowResolution, Rend
                            p.position - rx + uy};
         const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         for (int k : {0, 1, 2, 0, 2, 3}) {
-          v.insert(v.end(), {corners[k].x, corners[k].y, corners[k].z, uv[k][0], uv[k][1], c.r,
-                             c.g, c.b, c.a});
+          v.insert(v.end(), {corners[k].x, corners[k].y, corners[k].z, uv[k][0], uv[k][1], c.r, c.g,
+                             c.b, c.a});
         }
         ++stats.particles;
       }
@@ -553,8 +556,7 @@ void GlRenderer::DrawCamera(Renderer& r, Camera& cam, int shadowResolution, Rend
     glBlendFunc(GL_SRC_ALPHA, pass == 1 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(dynVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * 4), v.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * 4), v.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 9));
     ++stats.drawCalls;
   }
@@ -599,7 +601,7 @@ void GlRenderer::DrawOverlay(const std::vector<OverlayQuad>& quads) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   overlay_.Use();
   overlay_.Set("uProj", Mat4::PixelOrtho(static_cast<float>(final_.width),
-                                          static_cast<float>(final_.height)));
+                                         static_cast<float>(final_.height)));
   overlay_.Set("uTex", 0);
   glBindVertexArray(overlayVao_);
   glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
@@ -619,8 +621,8 @@ void GlRenderer::DrawOverlay(const std::vector<OverlayQuad>& quads) {
         break;
       Vec2 uv[4] = {q.uv0, {q.uv1.x, q.uv0.y}, q.uv1, {q.uv0.x, q.uv1.y}};
       for (int k : {0, 1, 2, 0, 2, 3})
-        v.insert(v.end(), {q.corners[k].x, q.corners[k].y, uv[k].x, uv[k].y, q.color.r,
-                           q.color.g, q.color.b, q.color.a});
+        v.insert(v.end(), {q.corners[k].x, q.corners[k].y, uv[k].x, uv[k].y, q.color.r, q.color.g,
+                           q.color.b, q.color.a});
     }
     if (first.clip) {
       glEnable(GL_SCISSOR_TEST);
@@ -639,8 +641,7 @@ void GlRenderer::DrawOverlay(const std::vector<OverlayQuad>& quads) {
       glBindVertexArray(overlayVao_);
       glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
     }
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * 4), v.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * 4), v.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 8));
     i = j;
   }

@@ -94,7 +94,7 @@ class GlRenderer {
 
   GlProgram lit_, depth_, sky_, particle_, post_, overlay_;
   GLuint emptyVao_ = 0;
-  GLuint dynVao_ = 0, dynVbo_ = 0;    // particles
+  GLuint dynVao_ = 0, dynVbo_ = 0;  // particles
   GLuint overlayVao_ = 0, overlayVbo_ = 0;
   GLuint lut_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;

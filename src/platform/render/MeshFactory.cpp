@@ -44,9 +44,12 @@ MeshPtr Lathe(const std::vector<ProfilePoint>& profile, int segments, Color colo
       float mid = 2 * kPi * (s + 0.5f) / segments;
       Vec3 outward = Vec3{std::cos(mid) * nr, ny, std::sin(mid) * nr};
       Vec3 a = at(p0, s), b = at(p0, s + 1), c = at(p1, s + 1), d = at(p1, s);
-      if (p0.radius < 1e-6f) AddFacing(*mesh, a, c, d, outward, color);
-      else if (p1.radius < 1e-6f) AddFacing(*mesh, a, b, c, outward, color);
-      else AddQuadFacing(*mesh, a, b, c, d, outward, color);
+      if (p0.radius < 1e-6f)
+        AddFacing(*mesh, a, c, d, outward, color);
+      else if (p1.radius < 1e-6f)
+        AddFacing(*mesh, a, b, c, outward, color);
+      else
+        AddQuadFacing(*mesh, a, b, c, d, outward, color);
     }
   }
   mesh->MarkChanged();
@@ -124,8 +127,7 @@ MeshPtr MakePlane(float width, float depth, int subdivisions, Color color) {
     for (int j = 0; j < n; ++j) {
       float x0 = -width / 2 + width * i / n, x1 = -width / 2 + width * (i + 1) / n;
       float z0 = -depth / 2 + depth * j / n, z1 = -depth / 2 + depth * (j + 1) / n;
-      AddQuadFacing(*mesh, {x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}, Vec3::Up(),
-                    color);
+      AddQuadFacing(*mesh, {x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}, Vec3::Up(), color);
     }
   mesh->MarkChanged();
   return mesh;

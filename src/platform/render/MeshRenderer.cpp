@@ -6,8 +6,12 @@
 
 namespace isl {
 
-void MeshRenderer::OnEnable() { app().System<Renderer>().Register(*this); }
-void MeshRenderer::OnDisable() { app().System<Renderer>().Unregister(*this); }
+void MeshRenderer::OnEnable() {
+  app().System<Renderer>().Register(*this);
+}
+void MeshRenderer::OnDisable() {
+  app().System<Renderer>().Unregister(*this);
+}
 
 void MeshRenderer::WorldBounds(Vec3& outMin, Vec3& outMax) const {
   if (!mesh || mesh->vertices.empty()) {

@@ -44,9 +44,13 @@ void ParticleSystem::Awake() {
   if (playOnAwake) Play();
 }
 
-void ParticleSystem::OnEnable() { app().System<Renderer>().Register(*this); }
+void ParticleSystem::OnEnable() {
+  app().System<Renderer>().Register(*this);
+}
 
-void ParticleSystem::OnDisable() { app().System<Renderer>().Unregister(*this); }
+void ParticleSystem::OnDisable() {
+  app().System<Renderer>().Unregister(*this);
+}
 
 void ParticleSystem::Emit(int count) {
   int n = ScaledParticleCount(count, Multiplier());
@@ -59,9 +63,13 @@ void ParticleSystem::Play() {
   emitCarry_ = 0;
 }
 
-void ParticleSystem::Stop() { playing_ = false; }
+void ParticleSystem::Stop() {
+  playing_ = false;
+}
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+  particles_.clear();
+}
 
 void ParticleSystem::Spawn() {
   if (static_cast<int>(particles_.size()) >= Budget()) {
@@ -86,7 +94,9 @@ void ParticleSystem::Spawn() {
   particles_.push_back(p);
 }
 
-void ParticleSystem::Update() { Simulate(app().time().deltaTime()); }
+void ParticleSystem::Update() {
+  Simulate(app().time().deltaTime());
+}
 
 void ParticleSystem::Simulate(float dt) {
   if (dt <= 0) return;
@@ -112,8 +122,10 @@ void ParticleSystem::Simulate(float dt) {
     }
   }
   if (playTime_ >= duration) {
-    if (looping) playTime_ = std::fmod(playTime_, std::max(1e-3f, duration));
-    else playing_ = false;
+    if (looping)
+      playTime_ = std::fmod(playTime_, std::max(1e-3f, duration));
+    else
+      playing_ = false;
   }
 }
 

@@ -14,7 +14,7 @@ namespace isl {
 
 struct Image {
   int width = 0, height = 0;
-  int channels = 4;  // 3: RGB, 4: RGBA
+  int channels = 4;             // 3: RGB, 4: RGBA
   std::vector<uint8_t> pixels;  // rows bottom to top
 };
 

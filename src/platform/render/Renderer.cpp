@@ -25,8 +25,12 @@ void Remove(std::vector<T*>& v, T* p) {
 }
 }  // namespace
 
-void Environment::OnEnable() { app().System<Renderer>().Register(*this); }
-void Environment::OnDisable() { app().System<Renderer>().Unregister(*this); }
+void Environment::OnEnable() {
+  app().System<Renderer>().Register(*this);
+}
+void Environment::OnDisable() {
+  app().System<Renderer>().Unregister(*this);
+}
 
 Renderer::Renderer(Application& app)
     : app_(app), shadowResolution_(QualityPresetFor(2).shadowResolution) {}
@@ -38,14 +42,30 @@ Renderer::~Renderer() {
   context_.reset();
 }
 
-void Renderer::Register(Camera& c) { AddUnique(cameras_, &c); }
-void Renderer::Unregister(Camera& c) { Remove(cameras_, &c); }
-void Renderer::Register(MeshRenderer& r) { AddUnique(meshRenderers_, &r); }
-void Renderer::Unregister(MeshRenderer& r) { Remove(meshRenderers_, &r); }
-void Renderer::Register(ParticleSystem& p) { AddUnique(particleSystems_, &p); }
-void Renderer::Unregister(ParticleSystem& p) { Remove(particleSystems_, &p); }
-void Renderer::Register(Environment& e) { AddUnique(environments_, &e); }
-void Renderer::Unregister(Environment& e) { Remove(environments_, &e); }
+void Renderer::Register(Camera& c) {
+  AddUnique(cameras_, &c);
+}
+void Renderer::Unregister(Camera& c) {
+  Remove(cameras_, &c);
+}
+void Renderer::Register(MeshRenderer& r) {
+  AddUnique(meshRenderers_, &r);
+}
+void Renderer::Unregister(MeshRenderer& r) {
+  Remove(meshRenderers_, &r);
+}
+void Renderer::Register(ParticleSystem& p) {
+  AddUnique(particleSystems_, &p);
+}
+void Renderer::Unregister(ParticleSystem& p) {
+  Remove(particleSystems_, &p);
+}
+void Renderer::Register(Environment& e) {
+  AddUnique(environments_, &e);
+}
+void Renderer::Unregister(Environment& e) {
+  Remove(environments_, &e);
+}
 
 const Environment& Renderer::environment() const {
   // The active scene's environment wins over one that survived a load.
@@ -90,8 +110,8 @@ bool Renderer::EnsureGraphics() {
   if (graphicsFailed_) return false;
   Status st;
   auto& ov = app_.System<Overlay2D>();
-  auto ctx = CreateOffscreenContext(ov.screenWidth(), ov.screenHeight(), app_.config().headless,
-                                    st);
+  auto ctx =
+      CreateOffscreenContext(ov.screenWidth(), ov.screenHeight(), app_.config().headless, st);
   if (!ctx || !AttachContext(std::move(ctx))) {
     Log::Error("renderer: no offscreen graphics context: " + st.message);
     graphicsFailed_ = true;  // one clear line, not one per request
@@ -104,7 +124,8 @@ std::vector<Camera*> Renderer::SortedCameras(const Texture* target) const {
   std::vector<Camera*> out;
   for (Camera* c : cameras_)
     if (c->targetTexture.get() == target) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](Camera* a, Camera* b) { return a->depth < b->depth; });
   return out;
 }
 
@@ -129,8 +150,8 @@ void Renderer::Render() {
   // Render textures first, so the screen (and the UI showing them) sees this frame's image.
   std::vector<const Texture*> targets;
   for (Camera* c : cameras_)
-    if (c->targetTexture && std::find(targets.begin(), targets.end(), c->targetTexture.get()) ==
-                                targets.end())
+    if (c->targetTexture &&
+        std::find(targets.begin(), targets.end(), c->targetTexture.get()) == targets.end())
       targets.push_back(c->targetTexture.get());
   for (const Texture* t : targets) DrawCamerasInto(t);
   gl_->BeginScreen();

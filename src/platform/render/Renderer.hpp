@@ -26,12 +26,12 @@ class ParticleSystem;
 class GlRenderer;
 
 struct RenderStats {
-  int frames = 0;          // frames presented so far
-  int cameras = 0;         // cameras drawn last frame
-  int drawCalls = 0;       // last frame
-  int triangles = 0;       // last frame, shadow pass included
-  int culled = 0;          // mesh renderers skipped by distance or frustum
-  int particles = 0;       // billboards drawn last frame
+  int frames = 0;     // frames presented so far
+  int cameras = 0;    // cameras drawn last frame
+  int drawCalls = 0;  // last frame
+  int triangles = 0;  // last frame, shadow pass included
+  int culled = 0;     // mesh renderers skipped by distance or frustum
+  int particles = 0;  // billboards drawn last frame
 };
 
 class Renderer : public RuntimeSystem {

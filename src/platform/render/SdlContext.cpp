@@ -32,7 +32,9 @@ std::shared_ptr<SdlVideo> SdlVideo::Acquire(bool offscreen, Status& error) {
   return v;
 }
 
-SdlVideo::~SdlVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+SdlVideo::~SdlVideo() {
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
 bool DisplayAvailable() {
   const char* forced = std::getenv("SDL_VIDEODRIVER");
@@ -42,9 +44,9 @@ bool DisplayAvailable() {
   return (x && *x) || (w && *w);
 }
 
-std::unique_ptr<SdlGlContext> SdlGlContext::Create(const std::string& title, int width,
-                                                   int height, bool visible,
-                                                   bool offscreenDriver, Status& error) {
+std::unique_ptr<SdlGlContext> SdlGlContext::Create(const std::string& title, int width, int height,
+                                                   bool visible, bool offscreenDriver,
+                                                   Status& error) {
   std::unique_ptr<SdlGlContext> c(new SdlGlContext());
   c->video_ = SdlVideo::Acquire(offscreenDriver, error);
   if (!c->video_) return nullptr;
@@ -63,8 +65,8 @@ std::unique_ptr<SdlGlContext> SdlGlContext::Create(const std::string& title, int
   }
   c->gl_ = SDL_GL_CreateContext(c->window_);
   if (!c->gl_) {
-    error = Status::Fail(std::string("cannot create an OpenGL 3.3 core context: ") +
-                         SDL_GetError());
+    error =
+        Status::Fail(std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
     return nullptr;
   }
   c->visible_ = visible;
@@ -104,7 +106,9 @@ void SdlGlContext::DrawableSize(int& w, int& h) const {
   SDL_GL_GetDrawableSize(window_, &w, &h);
 }
 
-void SdlGlContext::WindowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
+void SdlGlContext::WindowSize(int& w, int& h) const {
+  SDL_GetWindowSize(window_, &w, &h);
+}
 
 std::unique_ptr<GraphicsContext> CreateOffscreenContext(int width, int height, bool headless,
                                                         Status& error) {

@@ -29,8 +29,7 @@ class SdlGlContext : public GraphicsContext {
  public:
   /// A window of width x height with a GL 3.3 core context; `visible` false hides it.
   static std::unique_ptr<SdlGlContext> Create(const std::string& title, int width, int height,
-                                              bool visible, bool offscreenDriver,
-                                              Status& error);
+                                              bool visible, bool offscreenDriver, Status& error);
   ~SdlGlContext() override;
   bool MakeCurrent() override;
   void Present() override;

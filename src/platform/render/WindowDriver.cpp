@@ -28,21 +28,36 @@ const char* KeyName(SDL_Scancode sc) {
   if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0) return digits[sc - SDL_SCANCODE_1];
   if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return fkeys[sc - SDL_SCANCODE_F1];
   switch (sc) {
-    case SDL_SCANCODE_SPACE: return "Space";
-    case SDL_SCANCODE_LSHIFT: return "LeftShift";
-    case SDL_SCANCODE_RSHIFT: return "RightShift";
-    case SDL_SCANCODE_LCTRL: return "LeftCtrl";
-    case SDL_SCANCODE_RCTRL: return "RightCtrl";
-    case SDL_SCANCODE_TAB: return "Tab";
-    case SDL_SCANCODE_ESCAPE: return "Escape";
-    case SDL_SCANCODE_RETURN: return "Return";
-    case SDL_SCANCODE_KP_ENTER: return "Return";
-    case SDL_SCANCODE_BACKSPACE: return "Backspace";
-    case SDL_SCANCODE_UP: return "Up";
-    case SDL_SCANCODE_DOWN: return "Down";
-    case SDL_SCANCODE_LEFT: return "Left";
-    case SDL_SCANCODE_RIGHT: return "Right";
-    default: return nullptr;
+    case SDL_SCANCODE_SPACE:
+      return "Space";
+    case SDL_SCANCODE_LSHIFT:
+      return "LeftShift";
+    case SDL_SCANCODE_RSHIFT:
+      return "RightShift";
+    case SDL_SCANCODE_LCTRL:
+      return "LeftCtrl";
+    case SDL_SCANCODE_RCTRL:
+      return "RightCtrl";
+    case SDL_SCANCODE_TAB:
+      return "Tab";
+    case SDL_SCANCODE_ESCAPE:
+      return "Escape";
+    case SDL_SCANCODE_RETURN:
+      return "Return";
+    case SDL_SCANCODE_KP_ENTER:
+      return "Return";
+    case SDL_SCANCODE_BACKSPACE:
+      return "Backspace";
+    case SDL_SCANCODE_UP:
+      return "Up";
+    case SDL_SCANCODE_DOWN:
+      return "Down";
+    case SDL_SCANCODE_LEFT:
+      return "Left";
+    case SDL_SCANCODE_RIGHT:
+      return "Right";
+    default:
+      return nullptr;
   }
 }
 
@@ -101,7 +116,9 @@ class EventPump {
 
   void Handle(RawInput& raw, const SDL_Event& e) {
     switch (e.type) {
-      case SDL_QUIT: app_.Quit(); break;
+      case SDL_QUIT:
+        app_.Quit();
+        break;
       case SDL_KEYDOWN:
         if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) ToggleFullscreen();
         if (const char* k = KeyName(e.key.keysym.scancode)) raw.keysHeld.insert(k);
@@ -109,13 +126,15 @@ class EventPump {
       case SDL_KEYUP:
         if (const char* k = KeyName(e.key.keysym.scancode)) raw.keysHeld.erase(k);
         break;
-      case SDL_TEXTINPUT: raw.textTyped += e.text.text; break;
+      case SDL_TEXTINPUT:
+        raw.textTyped += e.text.text;
+        break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         hasMouse_ = true;
         mouse_.position = FromWindow(e.motion.x, e.motion.y);
-        raw.mouseDelta += Vec2{static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)} *
-                          Scale();
+        raw.mouseDelta +=
+            Vec2{static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)} * Scale();
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
@@ -151,7 +170,8 @@ class EventPump {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) raw.keysHeld.clear();
         if (e.window.event == SDL_WINDOWEVENT_LEAVE) hasMouse_ = mouse_.down;
         break;
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -171,7 +191,9 @@ class EventPump {
 
 }  // namespace
 
-bool CanOpenWindow() { return DisplayAvailable(); }
+bool CanOpenWindow() {
+  return DisplayAvailable();
+}
 
 Status RunWithGraphics(Application& app, const DriverOptions& o) {
   Status st;
@@ -202,8 +224,10 @@ Status RunWithGraphics(Application& app, const DriverOptions& o) {
       double period = 1.0 / fps;
       while (static_cast<double>(SDL_GetPerformanceCounter() - last) / freq < period) {
         double left = period - static_cast<double>(SDL_GetPerformanceCounter() - last) / freq;
-        if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000));
-        else std::this_thread::yield();
+        if (left > 0.002)
+          SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000));
+        else
+          std::this_thread::yield();
       }
     }
   }
