@@ -147,6 +147,16 @@ TEST_F(RenderPixelsTest, RenderTextureReadBackMatchesWhatTheCameraSees) {
   EXPECT_EQ(right.r, 0);
 }
 
+TEST_F(RenderPixelsTest, RenderTextureNoCameraDrawsIntoReadsBackTransparentBlack) {
+  LoadScene([](Scene&) {});
+  app->set_drawing(false);  // read-back works in a headless run too
+  auto rt = std::make_shared<Texture>(16, 16, true);
+  Texture out(1, 1);
+  ASSERT_TRUE(app->System<Renderer>().ReadPixels(*rt, out).ok);
+  ASSERT_EQ(out.pixels().size(), 16u * 16 * 4);
+  for (uint8_t b : out.pixels()) ASSERT_EQ(b, 0);
+}
+
 TEST_F(RenderPixelsTest, ColourCorrectionPassAppliesTheCurvesOnlyWhileEnabled) {
   const Color grey{0.5f, 0.5f, 0.5f, 1};
   ColorCorrectionCurves* cc = nullptr;

@@ -138,7 +138,15 @@ bool GlTarget::Resize(int w, int h, bool withDepth) {
   }
   width = w;
   height = h;
-  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  // A new image reads back as transparent black until something draws into it.
+  if (complete) {
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | (withDepth ? GL_DEPTH_BUFFER_BIT : 0));
+  }
+  return complete;
 }
 
 // ---- set-up ----

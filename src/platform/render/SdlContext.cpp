@@ -29,6 +29,11 @@ std::shared_ptr<SdlVideo> SdlVideo::Acquire(bool offscreen, Status& error) {
   const char* driver = SDL_GetCurrentVideoDriver();
   v->offscreen_ = driver && std::string(driver) == "offscreen";
   g_video = v;
+  // SDL's video state belongs to the process: once up it stays up, so the GL
+  // driver is loaded once (Mesa does not survive being unloaded and reloaded
+  // cleanly) and later contexts start fast.
+  static std::shared_ptr<SdlVideo> keep;
+  keep = v;
   return v;
 }
 
