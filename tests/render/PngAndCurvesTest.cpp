@@ -63,17 +63,15 @@ TEST(Png, BadInputFailsClearly) {
   EXPECT_FALSE(WriteFileBytes("/nonexistent-dir/x.png", {1}).ok);
 }
 
-TEST(Curves, EvaluatePassesThroughKeysAndClamps) {
-  std::vector<CurveKey> keys = {{0, 0}, {0.5f, 0.8f}, {1, 1}};
-  EXPECT_FLOAT_EQ(EvaluateCurve(keys, 0), 0);
-  EXPECT_FLOAT_EQ(EvaluateCurve(keys, 0.5f), 0.8f);
-  EXPECT_FLOAT_EQ(EvaluateCurve(keys, 1), 1);
-  EXPECT_GT(EvaluateCurve(keys, 0.25f), 0.25f);
-  EXPECT_FLOAT_EQ(EvaluateCurve({}, 0.3f), 0.3f);  // no keys: identity
-  EXPECT_FLOAT_EQ(EvaluateCurve({{0.2f, 0.1f}, {0.8f, 0.9f}}, 0.0f), 0.1f);
-  EXPECT_FLOAT_EQ(EvaluateCurve({{0, 0}, {0.5f, 2}, {1, 0}}, 0.5f), 1.0f);
-  // Unsorted keys are read in order of time.
-  EXPECT_FLOAT_EQ(EvaluateCurve({{1, 1}, {0, 0}, {0.5f, 0.8f}}, 0.5f), 0.8f);
+TEST(Curves, ToneCurvesPassThroughTheirPointsClampAndDefaultToIdentity) {
+  AnimationCurve c = SmoothCurveThrough({{0.5f, 0.8f}, {0, 0}, {1, 1}});
+  EXPECT_FLOAT_EQ(EvaluateToneCurve(c, 0), 0);
+  EXPECT_FLOAT_EQ(EvaluateToneCurve(c, 0.5f), 0.8f);
+  EXPECT_FLOAT_EQ(EvaluateToneCurve(c, 1), 1);
+  EXPECT_GT(EvaluateToneCurve(c, 0.25f), 0.25f);
+  EXPECT_FLOAT_EQ(EvaluateToneCurve(AnimationCurve(), 0.3f), 0.3f);  // no keys: unchanged
+  EXPECT_FLOAT_EQ(EvaluateToneCurve(SmoothCurveThrough({{0.2f, 0.1f}, {0.8f, 0.9f}}), 0), 0.1f);
+  EXPECT_FLOAT_EQ(EvaluateToneCurve(AnimationCurve::Linear(0, 0, 0.5f, 2), 0.5f), 1.0f);
 }
 
 TEST(Curves, DefaultGradeIsAnSCurveAndIdentityCurvesLeaveColoursAlone) {
@@ -82,7 +80,7 @@ TEST(Curves, DefaultGradeIsAnSCurveAndIdentityCurvesLeaveColoursAlone) {
   EXPECT_LT(lut[64 * 3], 64);    // shadows deeper
   EXPECT_GT(lut[192 * 3], 192);  // highlights brighter
   for (int i = 1; i < 256; ++i) EXPECT_GE(lut[i * 3], lut[(i - 1) * 3]);
-  cc.redChannel = cc.greenChannel = cc.blueChannel = {{0, 0}, {1, 1}};
+  cc.redChannel = cc.greenChannel = cc.blueChannel = AnimationCurve::Linear(0, 0, 1, 1);
   cc.saturation = 1;
   lut = cc.BuildLookup();
   for (int i = 0; i < 256; ++i) EXPECT_EQ(lut[i * 3 + 1], i);

@@ -7,26 +7,25 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/AnimationCurve.hpp"
 #include "platform/core/Color.hpp"
 #include "platform/scene/Component.hpp"
 
 namespace isl {
 
-struct CurveKey {
-  float time = 0;   // input level, 0 to 1
-  float value = 0;  // output level, 0 to 1
-};
+/// A tone curve: input level 0..1 to output level, clamped to [0, 1]; a curve
+/// without keys leaves the channel as it is.
+float EvaluateToneCurve(const AnimationCurve& curve, float level);
 
-/// Smooth (Catmull-Rom) curve through the keys, sorted by time; flat outside
-/// them; no keys is the identity. Output clamped to [0, 1].
-float EvaluateCurve(const std::vector<CurveKey>& keys, float t);
+/// A curve through the points with Catmull-Rom tangents (a smooth S from a few points).
+AnimationCurve SmoothCurveThrough(std::vector<Keyframe> points);
 
 class ColorCorrectionCurves : public Component {
  public:
   ISL_CLONEABLE(ColorCorrectionCurves)
   ColorCorrectionCurves();
 
-  std::vector<CurveKey> redChannel, greenChannel, blueChannel;
+  AnimationCurve redChannel, greenChannel, blueChannel;
   float saturation = 1.15f;
 
   /// 256 RGB entries: the curves sampled at every 8-bit level.
