@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <map>
 #include <thread>
 
 #include "platform/app/Application.hpp"
@@ -12,6 +11,7 @@
 #include "platform/render/Overlay2D.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/SdlContext.hpp"
+#include "platform/render/WindowInput.hpp"
 
 namespace isl {
 
@@ -61,26 +61,23 @@ const char* KeyName(SDL_Scancode sc) {
   }
 }
 
-// Turns SDL events into RawInput state; positions in drawable pixels, origin bottom left.
+// Feeds SDL's events to WindowInput and applies the game's cursor requests.
 class EventPump {
  public:
   EventPump(Application& app, SdlGlContext& ctx) : app_(app), ctx_(ctx) {}
 
-  // Returns false when the window asked to close.
   void Gather() {
     RawInput& raw = app_.System<RawInput>();
-    raw.BeginGather();
-    // Released fingers were reported up for one frame; now they go.
-    for (auto it = touches_.begin(); it != touches_.end();)
-      it = it->second.down ? std::next(it) : touches_.erase(it);
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    ctx_.WindowSize(ww, wh);
+    ctx_.DrawableSize(dw, dh);
+    input_.SetSizes(ww, wh, dw, dh);
+    input_.Begin(raw);
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(raw, e);
-    raw.pointers.clear();
-    if (hasMouse_) raw.pointers.push_back(mouse_);
-    for (auto& [fid, p] : touches_) raw.pointers.push_back(p);
+    input_.End(raw);
   }
 
-  // Applies the game's cursor requests.
   void ApplyCursor() {
     RawInput& raw = app_.System<RawInput>();
     if (raw.cursorLocked != locked_) {
@@ -94,85 +91,71 @@ class EventPump {
   }
 
  private:
-  float Scale() const {
-    int ww = 0, wh = 0, dw = 0, dh = 0;
-    ctx_.WindowSize(ww, wh);
-    ctx_.DrawableSize(dw, dh);
-    return ww > 0 ? static_cast<float>(dw) / ww : 1.0f;
-  }
-  Vec2 FromWindow(int x, int y) const {
-    int dw = 0, dh = 0;
-    ctx_.DrawableSize(dw, dh);
-    float s = Scale();
-    return {x * s, dh - y * s};
-  }
-  int FreeTouchId() const {
-    for (int id = 1;; ++id) {
-      bool used = false;
-      for (auto& [fid, p] : touches_) used |= p.id == id;
-      if (!used) return id;
-    }
-  }
-
   void Handle(RawInput& raw, const SDL_Event& e) {
+    using K = WindowEvent::Kind;
+    WindowEvent w;
     switch (e.type) {
       case SDL_QUIT:
         app_.Quit();
-        break;
+        return;
       case SDL_KEYDOWN:
-        if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) ToggleFullscreen();
-        if (const char* k = KeyName(e.key.keysym.scancode)) raw.keysHeld.insert(k);
-        break;
-      case SDL_KEYUP:
-        if (const char* k = KeyName(e.key.keysym.scancode)) raw.keysHeld.erase(k);
-        break;
-      case SDL_TEXTINPUT:
-        raw.textTyped += e.text.text;
-        break;
-      case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        hasMouse_ = true;
-        mouse_.position = FromWindow(e.motion.x, e.motion.y);
-        raw.mouseDelta +=
-            Vec2{static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)} * Scale();
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        hasMouse_ = true;
-        mouse_.position = FromWindow(e.button.x, e.button.y);
-        if (e.button.button == SDL_BUTTON_LEFT) mouse_.down = down;
-        if (e.button.button == SDL_BUTTON_RIGHT) raw.mouseRight = down;
+      case SDL_KEYUP: {
+        if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
+          ToggleFullscreen();
+        const char* k = KeyName(e.key.keysym.scancode);
+        if (!k) return;
+        w.kind = e.type == SDL_KEYDOWN ? K::KeyDown : K::KeyUp;
+        w.key = k;
         break;
       }
+      case SDL_TEXTINPUT:
+        w.kind = K::Text;
+        w.key = e.text.text;
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) return;  // fingers come as touches
+        w.kind = K::MouseMove;
+        w.x = static_cast<float>(e.motion.x);
+        w.y = static_cast<float>(e.motion.y);
+        w.dx = static_cast<float>(e.motion.xrel);
+        w.dy = static_cast<float>(e.motion.yrel);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID) return;
+        w.kind = e.type == SDL_MOUSEBUTTONDOWN ? K::MouseDown : K::MouseUp;
+        w.x = static_cast<float>(e.button.x);
+        w.y = static_cast<float>(e.button.y);
+        w.button = e.button.button == SDL_BUTTON_LEFT    ? 1
+                   : e.button.button == SDL_BUTTON_RIGHT ? 3
+                                                         : 2;
+        break;
       case SDL_MOUSEWHEEL:
-        raw.wheel += e.wheel.preciseY != 0 ? e.wheel.preciseY : static_cast<float>(e.wheel.y);
+        w.kind = K::Wheel;
+        w.dy = e.wheel.preciseY != 0 ? e.wheel.preciseY : static_cast<float>(e.wheel.y);
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
-      case SDL_FINGERUP: {
-        int dw = 0, dh = 0;
-        ctx_.DrawableSize(dw, dh);
-        auto it = touches_.find(e.tfinger.fingerId);
-        if (it == touches_.end()) {
-          if (e.type == SDL_FINGERUP) break;
-          RawPointer p;
-          p.id = FreeTouchId();
-          p.isTouch = true;
-          it = touches_.emplace(e.tfinger.fingerId, p).first;
-        }
-        it->second.position = {e.tfinger.x * dw, (1 - e.tfinger.y) * dh};
-        it->second.down = e.type != SDL_FINGERUP;
+      case SDL_FINGERUP:
+        w.kind = e.type == SDL_FINGERDOWN ? K::FingerDown
+                 : e.type == SDL_FINGERUP ? K::FingerUp
+                                          : K::FingerMove;
+        w.x = e.tfinger.x;
+        w.y = e.tfinger.y;
+        w.finger = static_cast<int64_t>(e.tfinger.fingerId);
         break;
-      }
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) raw.keysHeld.clear();
-        if (e.window.event == SDL_WINDOWEVENT_LEAVE) hasMouse_ = mouse_.down;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+          w.kind = K::FocusLost;
+        else if (e.window.event == SDL_WINDOWEVENT_LEAVE)
+          w.kind = K::MouseLeft;
+        else
+          return;
         break;
       default:
-        break;
+        return;
     }
+    input_.Apply(raw, w);
   }
 
   void ToggleFullscreen() {
@@ -183,9 +166,7 @@ class EventPump {
 
   Application& app_;
   SdlGlContext& ctx_;
-  RawPointer mouse_;
-  bool hasMouse_ = false;
-  std::map<SDL_FingerID, RawPointer> touches_;
+  WindowInput input_;
   bool locked_ = false, visible_ = true;
 };
 
