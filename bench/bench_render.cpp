@@ -1,6 +1,7 @@
 // Frames per second of the renderer's showcase scene at 1280 x 720 on
 // whatever GL the machine has (Mesa's software renderer here), for quality
-// levels 0, 2 and 5 side by side. A plain program: bench_render [frames].
+// levels 0, 2 and 5 side by side. A plain program:
+//   bench_render [frames] [--save DIR]   (--save writes DIR/quality-N.png to look at)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,7 @@ struct Result {
   int drawCalls = 0, triangles = 0;
 };
 
-bool Measure(int level, int frames, Result& out) {
+bool Measure(int level, int frames, const std::string& saveDir, Result& out) {
   isl::AppConfig cfg;
   cfg.dataDir = "/tmp/islandfall-bench-render";
   cfg.seeded = true;
@@ -36,6 +37,9 @@ bool Measure(int level, int frames, Result& out) {
   isl::Image img;
   r.ReadScreen(img);  // waits for the GPU to finish the last frame
   double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (!saveDir.empty())
+    isl::WriteFileBytes(saveDir + "/quality-" + std::to_string(level) + ".png",
+                        isl::EncodePNG(img));
   out.fps = frames / s;
   out.drawCalls = r.stats().drawCalls;
   out.triangles = r.stats().triangles;
@@ -45,13 +49,20 @@ bool Measure(int level, int frames, Result& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = argc > 1 ? std::atoi(argv[1]) : 120;
-  if (frames <= 0) frames = 120;
+  int frames = 120;
+  std::string saveDir;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--save" && i + 1 < argc)
+      saveDir = argv[++i];
+    else if (std::atoi(a.c_str()) > 0)
+      frames = std::atoi(a.c_str());
+  }
   isl::Log::SetEchoToStderr(false);
   const int levels[] = {0, 2, 5};
   Result results[3];
   for (int i = 0; i < 3; ++i)
-    if (!Measure(levels[i], frames, results[i])) {
+    if (!Measure(levels[i], frames, saveDir, results[i])) {
       std::fprintf(stderr, "bench_render: no OpenGL 3.3 context\n");
       return 1;
     }

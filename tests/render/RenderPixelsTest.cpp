@@ -147,6 +147,42 @@ TEST_F(RenderPixelsTest, RenderTextureReadBackMatchesWhatTheCameraSees) {
   EXPECT_EQ(right.r, 0);
 }
 
+TEST_F(RenderPixelsTest, OverlayShowsARenderTextureWithThisFramesImage) {
+  auto rt = std::make_shared<Texture>(32, 32, true);
+  Color* boxColor = nullptr;
+  MeshRenderer* box = nullptr;
+  LoadScene([&](Scene& s) {
+    SceneNode& main = s.CreateNode("Main Camera");
+    main.set_tag("MainCamera");
+    auto& mc = main.AddComponent<Camera>();
+    mc.clearFlags = CameraClear::SolidColor;
+    mc.clearColor = Color::Black();
+    main.set_localPosition({0, 0, -1000});  // sees nothing of the box
+    main.set_localEulerAngles({0, 180, 0});
+    auto& cam = s.CreateNode("Map Camera").AddComponent<Camera>();
+    cam.targetTexture = rt;
+    SceneNode& b = s.CreateNode("Box");
+    b.set_localPosition({0, 0, 10});
+    box = &b.AddComponent<MeshRenderer>(MakeBox({100, 100, 1}), Material{Color::Blue(), true});
+    boxColor = &box->material.color;
+  });
+  struct Gui : Behaviour {
+    TexturePtr tex;
+    void OnGUI() override {
+      app().System<Overlay2D>().AddRect({0, 0, 64, 64}, Color::White(), tex);
+    }
+  };
+  app->activeScene().CreateNode("Gui").AddComponent<Gui>().tex = rt;
+  Rgb first = At(Frame(2), 32, 32);
+  EXPECT_EQ(first.b, 255);
+  EXPECT_EQ(first.r, 0);
+  *boxColor = Color::Red();
+  Rgb next = At(Frame(), 32, 32);
+  EXPECT_EQ(next.r, 255);
+  EXPECT_EQ(next.b, 0);
+  EXPECT_EQ(At(Frame(), 200, 200).r, 0);  // the main camera's own view is black
+}
+
 TEST_F(RenderPixelsTest, RenderTextureNoCameraDrawsIntoReadsBackTransparentBlack) {
   LoadScene([](Scene&) {});
   app->set_drawing(false);  // read-back works in a headless run too
