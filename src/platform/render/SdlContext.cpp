@@ -25,13 +25,15 @@ std::shared_ptr<SdlVideo> SdlVideo::Acquire(bool offscreen, Status& error) {
     error = Status::Fail(std::string("SDL video: ") + SDL_GetError());
     return nullptr;
   }
+  // Holds the GL library for the process: SDL would unload it with the last
+  // GL window, and the driver does not come back cleanly after that.
+  SDL_GL_LoadLibrary(nullptr);
   std::shared_ptr<SdlVideo> v(new SdlVideo());
   const char* driver = SDL_GetCurrentVideoDriver();
   v->offscreen_ = driver && std::string(driver) == "offscreen";
   g_video = v;
-  // SDL's video state belongs to the process: once up it stays up, so the GL
-  // driver is loaded once (Mesa does not survive being unloaded and reloaded
-  // cleanly) and later contexts start fast.
+  // SDL's video state belongs to the process: once up it stays up, so later
+  // contexts start fast and the driver is loaded once.
   static std::shared_ptr<SdlVideo> keep;
   keep = v;
   return v;
@@ -122,3 +124,9 @@ std::unique_ptr<GraphicsContext> CreateOffscreenContext(int width, int height, b
 }
 
 }  // namespace isl
+
+// SDL's video subsystem lives as long as the process (see SdlVideo::Acquire);
+// its state is not a leak, so leak-checked builds are told so.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:libSDL2-2.0.so\n";
+}
