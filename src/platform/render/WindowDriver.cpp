@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include "platform/app/Application.hpp"
@@ -202,11 +203,13 @@ Status RunWithGraphics(Application& app, const DriverOptions& o) {
     if (window) pump.ApplyCursor();
     int fps = app.targetFrameRate();
     if (window && !fixed && fps > 0) {
+      // Sleep most of what is left of the frame, then yield for the last moment.
       double period = 1.0 / fps;
-      while (static_cast<double>(SDL_GetPerformanceCounter() - last) / freq < period) {
+      for (;;) {
         double left = period - static_cast<double>(SDL_GetPerformanceCounter() - last) / freq;
-        if (left > 0.002)
-          SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000));
+        if (left <= 0) break;
+        if (left > 0.0015)
+          std::this_thread::sleep_for(std::chrono::duration<double>(left - 0.001));
         else
           std::this_thread::yield();
       }
