@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "content/IslandMeshes.hpp"
 #include "platform/app/Application.hpp"
+#include "platform/render/MeshFactory.hpp"
+#include "platform/render/MeshRenderer.hpp"
 #include "platform/scene/Scene.hpp"
 
 namespace isl::content {
@@ -50,17 +53,33 @@ std::shared_ptr<const IslandData> ShippedIsland(Application& app) {
   return cache->island;
 }
 
-SceneNode& BuildIsland(Scene& scene, std::shared_ptr<const IslandData> island) {
+IslandNodes BuildIsland(Scene& scene, std::shared_ptr<const IslandData> island) {
   const IslandData& d = *island;
+  IslandNodes out;
   SceneNode& root = scene.CreateNode("Island");
+  out.root = &root;
   root.AddComponent<IslandMap>().data = island;
 
+  // The terrain node sits at the grid's corner, as the terrain collider wants.
   SceneNode& terrain = scene.CreateNode("Terrain", &root);
   terrain.set_tag("Ground");
+  out.terrain = &terrain;
+  terrain.set_position({d.terrain.minX(), 0, d.terrain.minZ()});
+  terrain.AddComponent<MeshRenderer>(MakeTerrainMesh(d), Material{});
+  // The sea bed beyond the terrain's edge, so the sea looks the same all the way out.
+  SceneNode& bed = scene.CreateNode("SeaBed", &root);
+  bed.set_position({0, d.terrain.MinHeight() - 0.5f, 0});
+  bed.AddComponent<MeshRenderer>(MakePlane(8000, 8000, 1, {0.5f, 0.5f, 0.4f}), Material{});
 
   SceneNode& buildings = scene.CreateNode("Buildings", &root);
   std::vector<SceneNode*> groups;
-  for (const Town& t : d.towns) groups.push_back(&scene.CreateNode(t.name, &buildings));
+  SceneNode& streets = scene.CreateNode("Streets", &root);
+  for (const Town& t : d.towns) {
+    groups.push_back(&scene.CreateNode(t.name, &buildings));
+    SceneNode& s = scene.CreateNode(t.name, &streets);
+    s.SetPositionAndRotation(t.center, Quat::Euler(0, t.heading, 0));
+    s.AddComponent<MeshRenderer>(MakeStreetsMesh(t), Material{});
+  }
   SceneNode& outskirts = scene.CreateNode("Outskirts", &buildings);
   for (size_t i = 0; i < d.buildings.size(); ++i) {
     const PlacedBuilding& b = d.buildings[i];
@@ -68,14 +87,22 @@ SceneNode& BuildIsland(Scene& scene, std::shared_ptr<const IslandData> island) {
     SceneNode& n = scene.CreateNode(Numbered(BuildingKindName(b.layout.kind), int(i), 3), parent);
     n.set_position(b.position);
     n.set_rotation(b.rotation());
+    out.buildings.push_back(&n);
+    n.AddComponent<MeshRenderer>(
+        MakeBuildingMesh(b.layout, int(i * 7 + b.layout.floorHeights.size())),
+        Material{Color::White(), false, true});
   }
 
+  PropMeshes props;
   SceneNode& rocks = scene.CreateNode("Rocks", &root);
   for (size_t i = 0; i < d.rocks.size(); ++i) {
     const Prop& p = d.rocks[i];
     SceneNode& n = scene.CreateNode(Numbered("Rock", int(i), 3), &rocks);
     n.set_position(p.position);
     n.set_rotation(Quat::Euler(0, p.yaw, 0));
+    n.set_localScale(Vec3::One() * p.scale);
+    n.AddComponent<MeshRenderer>(props.Get(p.kind, p.variant), Material{});
+    out.rocks.push_back(&n);
   }
   SceneNode& trees = scene.CreateNode("Trees", &root);
   for (size_t i = 0; i < d.trees.size(); ++i) {
@@ -83,8 +110,12 @@ SceneNode& BuildIsland(Scene& scene, std::shared_ptr<const IslandData> island) {
     SceneNode& n = scene.CreateNode(Numbered(PropName(p.kind), int(i), 3), &trees);
     n.set_position(p.position);
     n.set_rotation(Quat::Euler(0, p.yaw, 0));
+    n.set_localScale(Vec3::One() * p.scale);
+    n.AddComponent<MeshRenderer>(props.Get(p.kind, p.variant), Material{});
+    if (p.kind == PropKind::Bush) n.set_layer(12);  // foliage: shots pass through
+    out.trees.push_back(&n);
   }
-  return root;
+  return out;
 }
 
 void BuildSpawnMarkers(Scene& scene, const IslandData& d) {

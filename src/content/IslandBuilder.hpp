@@ -6,6 +6,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "content/IslandGenerator.hpp"
 #include "platform/scene/Component.hpp"
@@ -25,8 +27,15 @@ class IslandMap : public Component {
 /// The shipped island (default seed), generated once per application.
 std::shared_ptr<const IslandData> ShippedIsland(Application& app);
 
-/// The "Island" root with terrain, buildings and props. Returns it.
-SceneNode& BuildIsland(Scene& scene, std::shared_ptr<const IslandData> island);
+/// The nodes BuildIsland made, in the island data's order.
+struct IslandNodes {
+  SceneNode* root = nullptr;
+  SceneNode* terrain = nullptr;
+  std::vector<SceneNode*> buildings, rocks, trees;
+};
+
+/// The "Island" root with terrain, buildings and props, drawn.
+IslandNodes BuildIsland(Scene& scene, std::shared_ptr<const IslandData> island);
 
 /// "LootPoints" (one node per loot point) and "BotSeats" (one per seat, in
 /// jump order; the delay of seat i is island.seats[i].jumpDelay).

@@ -3,6 +3,11 @@
 #include "content/HudLayout.hpp"
 #include "content/IslandBuilder.hpp"
 #include "content/IslandGenerator.hpp"
+#include "content/ItemModels.hpp"
+#include "content/ModelMeshes.hpp"
+#include "content/PrefabLibrary.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/Environment.hpp"
 #include "platform/scene/Scene.hpp"
 
 namespace isl::content {
@@ -14,11 +19,21 @@ void BuildMatchObjects(Scene& scene, const IslandData& island) {
   Quat heading = Quat::LookRotation(route.end - route.start);
   SceneNode& plane = scene.CreateNode("Plane");
   plane.SetPositionAndRotation(route.start, heading);
+  AddModelNode(plane, MakePlaneModel());
   SceneNode& seat = scene.CreateNode("SeatPoint", &plane);
-  seat.set_localPosition({0.6f, 0.9f, 2.5f});  // a window seat behind the cockpit
+  seat.set_localPosition(PlaneSeatPosition());
   scene.CreateNode("PlaneEndPoint").set_position(route.end);
   SceneNode& holder = scene.CreateNode("CameraHolder");
   holder.SetPositionAndRotation(seat.position(), seat.rotation());
+  // Until the drop takes the camera: a view over the island from the plane's start.
+  if (SceneNode* cam = scene.FindPath("Main Camera")) {
+    Vec3 toMiddle = island.middle - route.start;
+    cam->SetPositionAndRotation(route.start + Vec3{0, 20, 0}, Quat::LookRotation(toMiddle));
+    if (!cam->GetComponent<Camera>()) {
+      Camera& c = cam->AddComponent<Camera>();
+      c.farClipPlane = 2000;
+    }
+  }
 
   // The player waits in the plane; the drop places it under the plane at the jump.
   SceneNode& player = scene.CreateNode("Player");
@@ -32,6 +47,7 @@ void BuildMatchObjects(Scene& scene, const IslandData& island) {
   SceneNode& timer = scene.CreateNode("Timer");  // the zone countdown label
   timer.set_layer(5);
   BuildControlsRig(scene);
+  BuildPrefabLibrary(scene);
 }
 
 ZonePrefabSettings IslandZoneSettings(const IslandData& island) {
@@ -52,6 +68,12 @@ ZonePrefabSettings IslandZoneSettings(Application& app) {
 
 void BuildLevel1World(Scene& scene) {
   auto island = ShippedIsland(scene.app());
+  SceneNode& env = scene.CreateNode("Environment");
+  Environment& e = env.AddComponent<Environment>();
+  e.seaLevel = island->settings.seaLevel;
+  e.fogStart = 500;
+  e.fogEnd = 2600;
+  e.sunDirection = {-0.45f, -0.75f, 0.5f};
   BuildIsland(scene, island);
   BuildSpawnMarkers(scene, *island);
   BuildMatchObjects(scene, *island);

@@ -1,0 +1,76 @@
+// Draw cost of the match island from two viewpoints: high above the middle
+// (the whole island in view) and at eye height in the largest town. Saves
+// each frame it timed as PNG next to the given prefix, so a look at the
+// numbers comes with a look at what was drawn.
+//   bench_island_views [OUT_PREFIX] [QUALITY]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "content/IslandBuilder.hpp"
+#include "content/Scenes.hpp"
+#include "platform/app/Application.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/render/WindowDriver.hpp"
+#include "platform/scene/Scene.hpp"
+
+using namespace isl;
+
+namespace {
+
+struct View {
+  const char* name;
+  Vec3 position;
+  Vec3 lookAt;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string prefix = argc > 1 ? argv[1] : "island";
+  int quality = argc > 2 ? std::atoi(argv[2]) : 5;
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  AppConfig cfg;
+  cfg.headless = true;
+  Application app(cfg);
+  content::RegisterScenes(app);
+  app.scenes().LoadSceneNow(app.scenes().IndexOf("level1"));
+  const content::IslandData& d = *content::ShippedIsland(app);
+
+  // The town with the most buildings, looked down its main street.
+  int best = 0;
+  std::vector<int> count(d.towns.size());
+  for (const auto& b : d.buildings)
+    if (b.town >= 0 && ++count[b.town] > count[best]) best = b.town;
+  const content::Town& t = d.towns[best];
+  Quat street = Quat::Euler(0, t.heading, 0);
+  Vec3 eye = t.center + street * Vec3{2, 1.7f, -t.radius + 6};
+  const View views[] = {
+      {"above", d.middle + Vec3{0, 520, -430}, d.middle},
+      {"town", eye, t.center + street * Vec3{0, 2.5f, 0}},
+  };
+  SceneNode* cam = app.Find("Main Camera");
+  if (!cam) {
+    std::fprintf(stderr, "no main camera\n");
+    return 1;
+  }
+  app.System<Renderer>().SetQualityLevel(quality);
+  for (const View& v : views) {
+    cam->SetPositionAndRotation(v.position, Quat::LookRotation(v.lookAt - v.position));
+    DriverOptions o;
+    o.offscreen = true;
+    o.frames = 4;
+    o.screenshot = prefix + "-" + v.name + ".png";
+    auto t0 = std::chrono::steady_clock::now();
+    Status st = RunWithGraphics(app, o);
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const RenderStats& s = app.System<Renderer>().stats();
+    std::printf("%-6s %s: %.1f ms per frame, %d draw calls, %d triangles -> %s\n", v.name,
+                st.ok ? "ok" : st.message.c_str(), ms / o.frames, s.drawCalls, s.triangles,
+                o.screenshot.c_str());
+  }
+  return 0;
+}

@@ -1,0 +1,104 @@
+// The match scene's templates and the island's look: weapons with their
+// muzzle and grip points, loot models, the zone wall, and a mesh on every
+// piece of the island.
+#include <gtest/gtest.h>
+
+#include "content/IslandBuilder.hpp"
+#include "content/ItemModels.hpp"
+#include "content/Scenes.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/scene/Scene.hpp"
+#include "support/TestApp.hpp"
+
+using namespace isl;
+using namespace isl::content;
+
+namespace {
+class PrefabLibraryTest : public test::AppFixture {
+ protected:
+  void SetUp() override {
+    RegisterScenes(*app);
+    app->scenes().LoadSceneNow(app->scenes().IndexOf("level1"));
+  }
+};
+}  // namespace
+
+TEST_F(PrefabLibraryTest, WeaponTemplatesCarryMuzzleAndGripPoints) {
+  SceneNode* prefabs = app->Find("Prefabs");
+  EXPECT_EQ(prefabs, nullptr) << "the templates' root is inactive";
+  for (const WeaponModel& w : MakeWeaponModels()) {
+    SceneNode* n = app->Find("Prefabs/Weapons/" + w.model.name);
+    ASSERT_NE(n, nullptr) << w.model.name;
+    EXPECT_FALSE(n->activeInHierarchy());
+    const struct {
+      const char* child;
+      Vec3 at;
+    } points[] = {
+        {"muzzle", w.muzzle}, {"rf", w.rightGrip}, {"lf", w.leftGrip}, {"rfElbow", w.rightElbow}};
+    for (const auto& p : points) {
+      SceneNode* c = n->Find(p.child);
+      ASSERT_NE(c, nullptr) << w.model.name << "/" << p.child;
+      EXPECT_EQ(c->localPosition(), p.at);
+    }
+    auto* r = n->GetComponent<MeshRenderer>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_GT(r->mesh->triangleCount(), 20);
+    // An instance is a working copy: its muzzle is its own child.
+    SceneNode& gun = app->activeScene().Instantiate(*n);
+    EXPECT_TRUE(gun.activeInHierarchy());
+    EXPECT_EQ(gun.Find("muzzle")->parent(), &gun);
+  }
+}
+
+TEST_F(PrefabLibraryTest, LootZoneWallAndParachuteTemplatesExist) {
+  LootModels l = MakeLootModels();
+  std::vector<std::string> names;
+  for (auto* group : {&l.helmets, &l.bags, &l.ammo})
+    for (const ModelData& m : *group) names.push_back(m.name);
+  names.push_back(l.aidKit.name);
+  for (const std::string& n : names) {
+    SceneNode* node = app->Find("Prefabs/Loot/" + n);
+    ASSERT_NE(node, nullptr) << n;
+    EXPECT_EQ(node->layer(), 2) << "loot lies on the Ignore Raycast layer";
+    EXPECT_NE(node->GetComponent<MeshRenderer>(), nullptr);
+  }
+  SceneNode* wall = app->Find("Prefabs/ZoneWall");
+  ASSERT_NE(wall, nullptr);
+  EXPECT_EQ(wall->layer(), 12) << "shots pass the zone wall";
+  auto* wr = wall->GetComponent<MeshRenderer>();
+  ASSERT_NE(wr, nullptr);
+  EXPECT_TRUE(wr->material.transparent());
+  Vec3 lo = wr->mesh->boundsMin(), hi = wr->mesh->boundsMax();
+  EXPECT_NEAR(hi.x, 1, 1e-3f);
+  EXPECT_NEAR(lo.y, 0, 1e-3f);
+  EXPECT_NEAR(hi.y, 1, 1e-3f);
+  EXPECT_NE(app->Find("Prefabs/Parachute"), nullptr);
+  ASSERT_NE(app->Find("Plane/Plane"), nullptr) << "the plane has its model";
+}
+
+TEST_F(PrefabLibraryTest, EveryPieceOfTheIslandIsDrawn) {
+  const IslandData& d = *ShippedIsland(*app);
+  SceneNode* terrain = app->Find("Island/Terrain");
+  auto* tr = terrain->GetComponent<MeshRenderer>();
+  ASSERT_NE(tr, nullptr);
+  int cells = d.terrain.resolution - 1;
+  EXPECT_EQ(tr->mesh->triangleCount(), 2 * cells * cells);
+  // The terrain mesh lies where the heights say.
+  Vec3 lo, hi;
+  tr->WorldBounds(lo, hi);
+  EXPECT_NEAR(lo.x, d.terrain.minX(), 0.01f);
+  EXPECT_NEAR(hi.z, d.terrain.minZ() + d.terrain.size, 0.01f);
+  EXPECT_NEAR(hi.y, d.terrain.MaxHeight(), 0.01f);
+  for (const char* group : {"Island/Rocks", "Island/Trees"}) {
+    SceneNode* g = app->Find(group);
+    for (int i = 0; i < g->childCount(); ++i)
+      EXPECT_NE(g->GetChild(i)->GetComponent<MeshRenderer>(), nullptr) << group << " " << i;
+  }
+  SceneNode* buildings = app->Find("Island/Buildings");
+  int drawn = 0;
+  for (int g = 0; g < buildings->childCount(); ++g)
+    for (int i = 0; i < buildings->GetChild(g)->childCount(); ++i)
+      drawn += buildings->GetChild(g)->GetChild(i)->GetComponent<MeshRenderer>() != nullptr;
+  EXPECT_EQ(drawn, int(d.buildings.size()));
+  EXPECT_EQ(app->Find("Island/Streets")->childCount(), int(d.towns.size()));
+}
