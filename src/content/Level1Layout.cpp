@@ -25,10 +25,14 @@ void BuildMatchObjects(Scene& scene, const IslandData& island) {
   scene.CreateNode("PlaneEndPoint").set_position(route.end);
   SceneNode& holder = scene.CreateNode("CameraHolder");
   holder.SetPositionAndRotation(seat.position(), seat.rotation());
-  // Until the drop takes the camera: a view over the island from the plane's start.
+  // Until the drop takes the camera: behind and above the plane, looking past
+  // it down at the island ahead.
   if (SceneNode* cam = scene.FindPath("Main Camera")) {
-    Vec3 toMiddle = island.middle - route.start;
-    cam->SetPositionAndRotation(route.start + Vec3{0, 20, 0}, Quat::LookRotation(toMiddle));
+    Vec3 flight = (route.end - route.start).Normalized();
+    Vec3 eye = route.start - flight * 40 + Vec3{0, 22, 0};
+    Vec3 ahead = route.PointAt(route.landFrom + 60);
+    ahead.y = island.settings.seaLevel;
+    cam->SetPositionAndRotation(eye, Quat::LookRotation(ahead - eye));
     if (!cam->GetComponent<Camera>()) {
       Camera& c = cam->AddComponent<Camera>();
       c.farClipPlane = 2000;
