@@ -35,6 +35,7 @@ void TouchControls::Sample(const Time& time) {
   held_.clear();
   axes_.clear();
   touches_.clear();
+  bool pointerSet = false;
   for (InputSource* s : sources_) {
     InputFrame f;
     s->Sample(f, time.frameCount());
@@ -44,7 +45,13 @@ void TouchControls::Sample(const Time& time) {
     }
     held_.insert(f.held.begin(), f.held.end());
     touches_.insert(touches_.end(), f.touches.begin(), f.touches.end());
+    if (f.hasPointer && !pointerSet) {
+      pointer_ = f.pointer;
+      pointerSet = true;
+    }
   }
+  // Without a device pointer this frame, keep the last position but nothing held.
+  if (!pointerSet) pointer_ = {pointer_.position, false, false, pointer_.held};
 }
 
 void ScriptedInput::HoldButton(const std::string& button, int from, int to) {
