@@ -8,6 +8,7 @@
 #include "content/Scenes.hpp"
 #include "platform/app/Application.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/input/DesktopKeyMap.hpp"
 
 namespace {
 
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
   }
   isl::Application app(opt.app);
   isl::content::RegisterScenes(app);
+  app.System<isl::DesktopKeyMap>();
 
   int index = 0;
   if (!opt.scene.empty()) {

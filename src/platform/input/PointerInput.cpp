@@ -24,31 +24,38 @@ void PointerInput::Refresh(int frameCount) {
     sampledFrame_ = frameCount;
     std::vector<PointerSample> prev = std::move(samples_);
     samples_.clear();
-    for (const RawPointer& p : raw_.pointers) {
+    auto fromRaw = [&](const RawPointer& p, const PointerSample* before) {
       PointerSample s;
       s.id = p.id;
       s.position = p.position;
       s.isTouch = p.isTouch;
       s.down = p.down;
-      auto it = std::find_if(prev.begin(), prev.end(), [&](auto& q) { return q.id == p.id; });
-      bool wasDown = it != prev.end() && it->down;
-      if (it != prev.end()) s.delta = p.position - it->position;
+      bool wasDown = before && before->down;
+      if (before) s.delta = p.position - before->position;
       // The mouse reports relative motion too (it keeps counting while locked).
       if (p.id == 0 && !p.isTouch) s.delta = raw_.mouseDelta;
       s.pressed = s.down && !wasDown;
       s.released = !s.down && wasDown;
       samples_.push_back(s);
+    };
+    // Pointers keep the order in which they appeared; one that vanished from
+    // the list while down has ended where it was last seen.
+    for (const PointerSample& q : prev) {
+      auto it = std::find_if(raw_.pointers.begin(), raw_.pointers.end(),
+                             [&](const RawPointer& p) { return p.id == q.id; });
+      if (it != raw_.pointers.end()) {
+        fromRaw(*it, &q);
+      } else if (q.down) {
+        PointerSample s = q;
+        s.delta = {};
+        s.down = s.pressed = false;
+        s.released = true;
+        samples_.push_back(s);
+      }
     }
-    // A finger that vanished from the list while down has ended there.
-    for (auto& q : prev) {
-      if (!q.down || Find(q.id)) continue;
-      PointerSample s = q;
-      s.delta = {};
-      s.down = false;
-      s.pressed = false;
-      s.released = true;
-      samples_.push_back(s);
-    }
+    for (const RawPointer& p : raw_.pointers)
+      if (std::none_of(prev.begin(), prev.end(), [&](auto& q) { return q.id == p.id; }))
+        fromRaw(p, nullptr);
   }
 }
 

@@ -16,7 +16,7 @@ struct Range {
 };
 // Latin text, a bullet, arrows, check marks, triangles: what labels and icons use.
 constexpr Range kRanges[] = {{32, 95},     {160, 224},   {0x2022, 1}, {0x2026, 1},
-                             {0x2190, 4},  {0x2713, 2},  {0x2715, 2}, {0x25B2, 1},
+                             {0x2190, 6},  {0x2713, 2},  {0x2715, 2}, {0x25B2, 1},
                              {0x25B6, 1},  {0x25BC, 1},  {0x25C0, 1}, {0x25CF, 1}};
 constexpr int kAtlasSize = 1024;
 }  // namespace

@@ -261,7 +261,8 @@ void UiSystem::RoutePointers() {
             if (auto* u = Live<PointerUpHandler>(p.downC)) u->OnPointerUp(e);
             p.downC.reset();
           }
-          if (p.clickC.get() != p.dragC.get()) p.clickEligible = false;
+          // A drag is not a tap, even on a widget that takes both.
+          p.clickEligible = false;
         }
       }
       if (p.dragging && moved)

@@ -1,0 +1,133 @@
+// The "ui-demo" scene: every widget on one canvas (text with markup, buttons,
+// a slider, toggles in a group, a scroll list, a text field) over the match's
+// touch controls, with a readout of the control values. For looking at the
+// UI and trying it by hand.
+#include <cstdio>
+
+#include "content/Scenes.hpp"
+#include "content/SoundBank.hpp"
+#include "content/TouchControlsPrefab.hpp"
+#include "platform/app/Application.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/ui/UiKit.hpp"
+
+namespace isl::content {
+
+namespace {
+using uikit::Place;
+
+/// Shows what the controls and widgets report.
+class UiDemo : public Behaviour {
+ public:
+  ISL_CLONEABLE(UiDemo)
+  Ref<Text> readout;
+  Ref<Text> status;
+  Ref<Slider> slider;
+  Ref<AudioSource> clickSound;
+  int clicks = 0;
+
+  void Update() override {
+    if (!readout) return;
+    TouchControls& in = app().input();
+    char buf[256];
+    std::snprintf(buf, sizeof buf,
+                  "Horizontal <b>%+.2f</b>   Vertical <b>%+.2f</b>\n"
+                  "Mouse X <b>%+.2f</b>   Mouse Y <b>%+.2f</b>   touches <b>%d</b>",
+                  in.GetAxis("Horizontal"), in.GetAxis("Vertical"), in.GetAxis("Mouse X"),
+                  in.GetAxis("Mouse Y"), in.touchCount());
+    std::string held;
+    for (const char* b : {"Fire1", "Aim", "Aim Shoulder", "Sprint", "Jump", "Cover", "Change", "R",
+                          "Q", "E", "Aidkit", "Pause"})
+      if (in.GetButton(b)) held += std::string(held.empty() ? "" : ", ") + b;
+    readout->text = std::string(buf) + "\nHeld: <color=#ffd34d>" + (held.empty() ? "-" : held) +
+                    "</color>";
+  }
+
+  void Clicked(const std::string& what) {
+    ++clicks;
+    if (status) status->text = "Clicked <b>" + what + "</b> (" + std::to_string(clicks) + ")";
+    if (clickSound) clickSound->PlayOneShot(clickSound->clip);
+  }
+};
+
+}  // namespace
+
+void BuildUiDemoScene(Scene& scene) {
+  SceneNode& cam = scene.CreateNode("Main Camera");
+  cam.set_tag("MainCamera");
+  cam.AddComponent<AudioListener>();
+
+  BuildTouchControls(scene);
+
+  SceneNode& canvas = uikit::CreateCanvas(scene, "DemoCanvas", {1280, 720}, 20);
+  auto& demo = canvas.AddComponent<UiDemo>();
+  auto& click = canvas.AddComponent<AudioSource>();
+  click.playOnAwake = false;
+  click.clip = Sounds(scene.app()).buttonClick;
+  demo.clickSound = &click;
+
+  Image& panel = uikit::CreatePanel(canvas, "Panel", {{0.5f, 1}, {560, 600}, {0, -320}});
+  SceneNode& p = panel.node();
+  Text& title = uikit::CreateText(
+      p, "Title",
+      "<b>Islandfall</b> <color=#ffcc33>UI</color> demo: <color=red>red</color>, "
+      "<color=green>green <b>and bold</b></color>, <color=nope>bad colour</color>, <b>open",
+      22, {{0.5f, 1}, {520, 60}, {0, -40}});
+  title.shadowColor = Color{0, 0, 0, 0.6f};
+
+  Text& status = uikit::CreateText(p, "Status", "Nothing clicked yet", 18,
+                                   {{0.5f, 1}, {520, 26}, {0, -88}});
+  demo.status = &status;
+  Ref<UiDemo> d(demo);
+  Button& play = uikit::CreateButton(p, "PlayButton", "Play", {{0.5f, 1}, {160, 52}, {-180, -135}});
+  play.onClick.AddListener([d] { if (d) d->Clicked("Play"); });
+  Button& settings =
+      uikit::CreateButton(p, "SettingsButton", "Settings", {{0.5f, 1}, {160, 52}, {0, -135}},
+                          Color{0.55f, 0.3f, 0.8f, 1});
+  settings.onClick.AddListener([d] { if (d) d->Clicked("Settings"); });
+  Button& off = uikit::CreateButton(p, "DisabledButton", "Disabled", {{0.5f, 1}, {160, 52}, {180, -135}});
+  off.interactable = false;
+
+  Slider& slider = uikit::CreateSlider(p, "VolumeSlider", {{0.5f, 1}, {300, 32}, {-60, -195}}, 0, 1, 0.6f);
+  Text& value = uikit::CreateText(p, "SliderValue", "Volume 0.60", 18,
+                                  {{0.5f, 1}, {160, 32}, {180, -195}}, TextAnchor::MiddleLeft);
+  Ref<Text> v(value);
+  slider.onValueChanged.AddListener([v](float x) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "Volume %.2f", x);
+    if (v) v->text = buf;
+  });
+  demo.slider = &slider;
+
+  SceneNode& groupNode = uikit::CreateRect(p, "QualityGroup", {{0.5f, 1}, {520, 40}, {0, -245}});
+  auto& group = groupNode.AddComponent<ToggleGroup>();
+  uikit::CreateToggle(groupNode, "Low", "Low", {{0, 0.5f}, {150, 32}, {80, 0}}, &group, false);
+  uikit::CreateToggle(groupNode, "High", "High", {{0, 0.5f}, {150, 32}, {240, 0}}, &group, true);
+  uikit::CreateToggle(groupNode, "Grading", "Colour grading", {{0, 0.5f}, {190, 32}, {420, 0}},
+                      nullptr, true);
+
+  InputField& name = uikit::CreateInputField(p, "NameField", "Enter your name",
+                                             {{0.5f, 1}, {400, 44}, {0, -300}});
+  name.characterLimit = 16;
+
+  ScrollList& list = uikit::CreateScrollList(p, "ItemList", {{0.5f, 1}, {400, 170}, {0, -425}});
+  for (int i = 1; i <= 12; ++i) {
+    std::string label = "Item " + std::to_string(i) + (i % 3 == 0 ? "  <color=#7fdfff>rare</color>" : "");
+    Button& b = uikit::CreateButton(list.content->node(), "Item" + std::to_string(i), label,
+                                    {{0.5f, 1}, {380, 40}, {}}, Color{0.2f, 0.24f, 0.3f, 1});
+    std::string what = "Item " + std::to_string(i);
+    b.onClick.AddListener([d, what] { if (d) d->Clicked(what); });
+  }
+
+  Image& bar = uikit::CreateImage(p, "HealthBar", {{0.5f, 0}, {400, 18}, {0, 36}},
+                                  Color{0.85f, 0.2f, 0.2f, 1});
+  bar.type = Image::Type::Filled;
+  bar.fillAmount = 0.7f;
+
+  Text& readout = uikit::CreateText(canvas, "Readout", "", 18, {{0, 1}, {520, 90}, {280, -60}},
+                                    TextAnchor::UpperLeft);
+  readout.shadowColor = Color{0, 0, 0, 0.8f};
+  demo.readout = &readout;
+}
+
+}  // namespace isl::content
