@@ -21,20 +21,21 @@ struct ButtonSpec {
 };
 
 // Thumb reach on a phone held in landscape: fire and jump under the right
-// thumb, the others in a ring around them, pause at the top. Positions are
-// of the button's centre from its anchor point.
+// thumb, the others in a ring around them, pause at the top. Each cluster
+// hangs from one screen corner so it keeps its shape on any aspect ratio.
+// Positions are of the button's centre from its anchor point.
 const ButtonSpec kButtons[] = {
     {"FireButton", "Fire1", "FIRE", {{1, 0}, {}, {-150, 170}}, 150},
-    {"FireButtonLeft", "Fire1", "FIRE", {{0, 0.5f}, {}, {110, 130}}, 96},
+    {"FireButtonLeft", "Fire1", "FIRE", {{0, 0}, {}, {110, 490}}, 96},
     {"AimButton", "Aim", "AIM", {{1, 0}, {}, {-300, 110}}, 96},
-    {"ShoulderButton", "Aim Shoulder", "\xE2\x86\x94", {{1, 0.5f}, {}, {-290, 130}}, 70},
+    {"ShoulderButton", "Aim Shoulder", "\xE2\x86\x94", {{1, 0}, {}, {-290, 430}}, 70},
     {"JumpButton", "Jump", "JUMP", {{1, 0}, {}, {-80, 330}}, 96},
     {"SprintButton", "Sprint", "RUN", {{0, 0}, {}, {360, 80}}, 84},
     {"CoverButton", "Cover", "COVER", {{1, 0}, {}, {-230, 300}}, 84},
-    {"ChangeButton", "Change", "SWAP", {{1, 0.5f}, {}, {-90, 130}}, 84},
+    {"ChangeButton", "Change", "SWAP", {{1, 0}, {}, {-90, 460}}, 84},
     {"ReloadButton", "R", "R", {{1, 0}, {}, {-380, 250}}, 78},
-    {"QButton", "Q", "DROP", {{1, 1}, {}, {-240, -150}}, 70},
-    {"EButton", "E", "E", {{1, 1}, {}, {-150, -150}}, 70},
+    {"QButton", "Q", "DROP", {{1, 0}, {}, {-240, 570}}, 70},
+    {"EButton", "E", "E", {{1, 0}, {}, {-150, 570}}, 70},
     {"AidButton", "Aidkit", "+", {{0.5f, 0}, {}, {210, 70}}, 84},
     {"PauseButton", "Pause", "II", {{0.5f, 1}, {}, {0, -50}}, 64},
 };
@@ -66,6 +67,9 @@ SceneNode& BuildTouchControls(Scene& scene) {
   canvasNode.AddComponent<RectTransform>();
   auto& canvas = canvasNode.AddComponent<Canvas>();
   canvas.referenceResolution = {1280, 720};
+  // Phones are held in landscape: scale with the height, so thumbs find
+  // the controls at the same size on any width.
+  canvas.matchWidthOrHeight = 1;
   canvas.sortingOrder = 10;
   canvasNode.AddComponent<CanvasGroup>();
 

@@ -60,37 +60,38 @@ void BuildUiDemoScene(Scene& scene) {
   BuildTouchControls(scene);
 
   SceneNode& canvas = uikit::CreateCanvas(scene, "DemoCanvas", {1280, 720}, 20);
+  canvas.GetComponent<Canvas>()->matchWidthOrHeight = 1;
   auto& demo = canvas.AddComponent<UiDemo>();
   auto& click = canvas.AddComponent<AudioSource>();
   click.playOnAwake = false;
   click.clip = Sounds(scene.app()).buttonClick;
   demo.clickSound = &click;
 
-  Image& panel = uikit::CreatePanel(canvas, "Panel", {{0.5f, 1}, {560, 600}, {0, -320}});
+  Image& panel = uikit::CreatePanel(canvas, "Panel", {{0.5f, 1}, {480, 560}, {-30, -100}});
   SceneNode& p = panel.node();
   Text& title = uikit::CreateText(
       p, "Title",
-      "<b>Islandfall</b> <color=#ffcc33>UI</color> demo: <color=red>red</color>, "
-      "<color=green>green <b>and bold</b></color>, <color=nope>bad colour</color>, <b>open",
-      22, {{0.5f, 1}, {520, 60}, {0, -40}});
+      "<b>Islandfall</b> <color=#ffcc33>UI</color>: <color=red>red</color>, "
+      "<color=green>green <b>bold</b></color>, <color=nope>bad</color>, <b>open",
+      20, {{0.5f, 1}, {450, 66}, {0, -14}});
   title.shadowColor = Color{0, 0, 0, 0.6f};
 
   Text& status = uikit::CreateText(p, "Status", "Nothing clicked yet", 18,
-                                   {{0.5f, 1}, {520, 26}, {0, -88}});
+                                   {{0.5f, 1}, {450, 26}, {0, -80}});
   demo.status = &status;
   Ref<UiDemo> d(demo);
-  Button& play = uikit::CreateButton(p, "PlayButton", "Play", {{0.5f, 1}, {160, 52}, {-180, -135}});
+  Button& play = uikit::CreateButton(p, "PlayButton", "Play", {{0.5f, 1}, {136, 50}, {-150, -114}});
   play.onClick.AddListener([d] { if (d) d->Clicked("Play"); });
   Button& settings =
-      uikit::CreateButton(p, "SettingsButton", "Settings", {{0.5f, 1}, {160, 52}, {0, -135}},
+      uikit::CreateButton(p, "SettingsButton", "Settings", {{0.5f, 1}, {136, 50}, {0, -114}},
                           Color{0.55f, 0.3f, 0.8f, 1});
   settings.onClick.AddListener([d] { if (d) d->Clicked("Settings"); });
-  Button& off = uikit::CreateButton(p, "DisabledButton", "Disabled", {{0.5f, 1}, {160, 52}, {180, -135}});
+  Button& off = uikit::CreateButton(p, "DisabledButton", "Disabled", {{0.5f, 1}, {136, 50}, {150, -114}});
   off.interactable = false;
 
-  Slider& slider = uikit::CreateSlider(p, "VolumeSlider", {{0.5f, 1}, {300, 32}, {-60, -195}}, 0, 1, 0.6f);
+  Slider& slider = uikit::CreateSlider(p, "VolumeSlider", {{0.5f, 1}, {280, 32}, {-70, -178}}, 0, 1, 0.6f);
   Text& value = uikit::CreateText(p, "SliderValue", "Volume 0.60", 18,
-                                  {{0.5f, 1}, {160, 32}, {180, -195}}, TextAnchor::MiddleLeft);
+                                  {{0.5f, 1}, {130, 32}, {160, -178}}, TextAnchor::MiddleLeft);
   Ref<Text> v(value);
   slider.onValueChanged.AddListener([v](float x) {
     char buf[32];
@@ -99,18 +100,18 @@ void BuildUiDemoScene(Scene& scene) {
   });
   demo.slider = &slider;
 
-  SceneNode& groupNode = uikit::CreateRect(p, "QualityGroup", {{0.5f, 1}, {520, 40}, {0, -245}});
+  SceneNode& groupNode = uikit::CreateRect(p, "QualityGroup", {{0.5f, 1}, {450, 40}, {0, -218}});
   auto& group = groupNode.AddComponent<ToggleGroup>();
-  uikit::CreateToggle(groupNode, "Low", "Low", {{0, 0.5f}, {150, 32}, {80, 0}}, &group, false);
-  uikit::CreateToggle(groupNode, "High", "High", {{0, 0.5f}, {150, 32}, {240, 0}}, &group, true);
-  uikit::CreateToggle(groupNode, "Grading", "Colour grading", {{0, 0.5f}, {190, 32}, {420, 0}},
+  uikit::CreateToggle(groupNode, "Low", "Low", {{0, 0.5f}, {100, 32}, {0, 0}}, &group, false);
+  uikit::CreateToggle(groupNode, "High", "High", {{0, 0.5f}, {100, 32}, {110, 0}}, &group, true);
+  uikit::CreateToggle(groupNode, "Grading", "Colour grading", {{0, 0.5f}, {220, 32}, {225, 0}},
                       nullptr, true);
 
   InputField& name = uikit::CreateInputField(p, "NameField", "Enter your name",
-                                             {{0.5f, 1}, {400, 44}, {0, -300}});
+                                             {{0.5f, 1}, {400, 44}, {0, -266}});
   name.characterLimit = 16;
 
-  ScrollList& list = uikit::CreateScrollList(p, "ItemList", {{0.5f, 1}, {400, 170}, {0, -425}});
+  ScrollList& list = uikit::CreateScrollList(p, "ItemList", {{0.5f, 1}, {400, 190}, {0, -320}});
   for (int i = 1; i <= 12; ++i) {
     std::string label = "Item " + std::to_string(i) + (i % 3 == 0 ? "  <color=#7fdfff>rare</color>" : "");
     Button& b = uikit::CreateButton(list.content->node(), "Item" + std::to_string(i), label,
@@ -119,12 +120,12 @@ void BuildUiDemoScene(Scene& scene) {
     b.onClick.AddListener([d, what] { if (d) d->Clicked(what); });
   }
 
-  Image& bar = uikit::CreateImage(p, "HealthBar", {{0.5f, 0}, {400, 18}, {0, 36}},
+  Image& bar = uikit::CreateImage(p, "HealthBar", {{0.5f, 0}, {400, 16}, {0, 20}},
                                   Color{0.85f, 0.2f, 0.2f, 1});
   bar.type = Image::Type::Filled;
   bar.fillAmount = 0.7f;
 
-  Text& readout = uikit::CreateText(canvas, "Readout", "", 18, {{0, 1}, {520, 90}, {280, -60}},
+  Text& readout = uikit::CreateText(canvas, "Readout", "", 16, {{0, 1}, {340, 90}, {20, -20}},
                                     TextAnchor::UpperLeft);
   readout.shadowColor = Color{0, 0, 0, 0.8f};
   demo.readout = &readout;
