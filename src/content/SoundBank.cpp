@@ -104,13 +104,15 @@ AudioClipPtr Music() {
       MixInto(out, bs, t);
     }
     for (int k = 0; k < 3; ++k) {
-      Buffer pad = Tone(Wave::Sine, Note(chords[bar][k] - 12), Note(chords[bar][k] - 12), 4 * beat, 0.12f);
+      Buffer pad =
+          Tone(Wave::Sine, Note(chords[bar][k] - 12), Note(chords[bar][k] - 12), 4 * beat, 0.12f);
       AttackHoldRelease(pad, 0.2f, 1.2f);
       MixInto(out, pad, bar * 4 * beat);
     }
     // An arpeggio on the off-beats of the second half.
     for (int s = 0; s < 4; ++s) {
-      Buffer arp = Tone(Wave::Square, Note(chords[bar][s % 3]), Note(chords[bar][s % 3]), 0.2f, 0.08f);
+      Buffer arp =
+          Tone(Wave::Square, Note(chords[bar][s % 3]), Note(chords[bar][s % 3]), 0.2f, 0.08f);
       Envelope(arp, 0.003f, 0.06f);
       LowPass(arp, 3000);
       MixInto(out, arp, bar * 4 * beat + 2 * beat + s * beat * 0.5f);
@@ -159,7 +161,8 @@ SoundBank BuildSoundBank() {
     LowPass(w, 900);
     LowPass(w, 1400);
     // Cloth flapping as the canopy fills.
-    for (size_t i = 0; i < w.size(); ++i) w[i] *= 0.6f + 0.4f * std::sin(2 * kPi * 9.0f * i / kRate);
+    for (size_t i = 0; i < w.size(); ++i)
+      w[i] *= 0.6f + 0.4f * std::sin(2 * kPi * 9.0f * i / kRate);
     AttackHoldRelease(w, 0.05f, 0.5f);
     Buffer pop = Thud(0.2f, 140, 800, 71);
     MixInto(w, pop, 0.0f, 1.2f);
@@ -228,11 +231,10 @@ SoundBank BuildSoundBank() {
 }
 
 std::vector<AudioClipPtr> SoundBank::All() const {
-  std::vector<AudioClipPtr> v = {pistolShot, smgShot, rifleShot,   shotgunShot, sniperShot,
-                                 reload,     pickUp,  drop,        landing,     parachute,
-                                 pain,       death,   shout,       warningBeep, helmetBreak,
-                                 heal,       levelUp, win,         lose,        laughter,
-                                 buttonClick, music};
+  std::vector<AudioClipPtr> v = {
+      pistolShot, smgShot,   rifleShot, shotgunShot, sniperShot,  reload,      pickUp,      drop,
+      landing,    parachute, pain,      death,       shout,       warningBeep, helmetBreak, heal,
+      levelUp,    win,       lose,      laughter,    buttonClick, music};
   v.insert(v.end(), footsteps.begin(), footsteps.end());
   return v;
 }

@@ -44,12 +44,14 @@ void AddControlButton(SceneNode& panel, const ButtonSpec& b) {
   UiSprites& sprites = panel.app().System<UiSystem>().sprites();
   Place p = b.place;
   p.size = {b.diameter, b.diameter};
-  Image& bg = uikit::CreateImage(panel, b.node, p, Color{0.1f, 0.12f, 0.16f, 0.45f}, sprites.Disc());
+  Image& bg =
+      uikit::CreateImage(panel, b.node, p, Color{0.1f, 0.12f, 0.16f, 0.45f}, sprites.Disc());
   SceneNode& n = bg.node();
   n.GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
   uikit::CreateImage(n, "Ring", {{0.5f, 0.5f}, p.size, {}}, Color{1, 1, 1, 0.7f}, sprites.Ring())
       .raycastTarget = false;
-  Text& label = uikit::CreateText(n, "Label", b.label, b.diameter * 0.24f, {{0.5f, 0.5f}, p.size, {}});
+  Text& label =
+      uikit::CreateText(n, "Label", b.label, b.diameter * 0.24f, {{0.5f, 0.5f}, p.size, {}});
   label.bold = true;
   auto& tb = n.AddComponent<TouchButton>();
   tb.buttonName = b.control;
@@ -107,8 +109,8 @@ SceneNode& BuildTouchControls(Scene& scene) {
   count.shadowColor = Color{0, 0, 0, 0.8f};
 
   // The pick-up list: shown by the loot while it holds buttons.
-  ScrollList& list = uikit::CreateScrollList(canvasNode, "PickUP-Items-List",
-                                             {{1, 0.5f}, {260, 300}, {-480, 40}});
+  ScrollList& list =
+      uikit::CreateScrollList(canvasNode, "PickUP-Items-List", {{1, 0.5f}, {260, 300}, {-480, 40}});
   SceneNode& content = list.content->node();
   Button& sample = uikit::CreateButton(content, "ButtonSample", "", {{0.5f, 1}, {240, 64}, {}},
                                        Color{0.15f, 0.17f, 0.22f, 0.9f});

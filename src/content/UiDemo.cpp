@@ -39,8 +39,8 @@ class UiDemo : public Behaviour {
     for (const char* b : {"Fire1", "Aim", "Aim Shoulder", "Sprint", "Jump", "Cover", "Change", "R",
                           "Q", "E", "Aidkit", "Pause"})
       if (in.GetButton(b)) held += std::string(held.empty() ? "" : ", ") + b;
-    readout->text = std::string(buf) + "\nHeld: <color=#ffd34d>" + (held.empty() ? "-" : held) +
-                    "</color>";
+    readout->text =
+        std::string(buf) + "\nHeld: <color=#ffd34d>" + (held.empty() ? "-" : held) + "</color>";
   }
 
   void Clicked(const std::string& what) {
@@ -69,27 +69,33 @@ void BuildUiDemoScene(Scene& scene) {
 
   Image& panel = uikit::CreatePanel(canvas, "Panel", {{0.5f, 1}, {480, 560}, {-30, -100}});
   SceneNode& p = panel.node();
-  Text& title = uikit::CreateText(
-      p, "Title",
-      "<b>Islandfall</b> <color=#ffcc33>UI</color>: <color=red>red</color>, "
-      "<color=green>green <b>bold</b></color>, <color=nope>bad</color>, <b>open",
-      20, {{0.5f, 1}, {450, 66}, {0, -14}});
+  Text& title =
+      uikit::CreateText(p, "Title",
+                        "<b>Islandfall</b> <color=#ffcc33>UI</color>: <color=red>red</color>, "
+                        "<color=green>green <b>bold</b></color>, <color=nope>bad</color>, <b>open",
+                        20, {{0.5f, 1}, {450, 66}, {0, -14}});
   title.shadowColor = Color{0, 0, 0, 0.6f};
 
-  Text& status = uikit::CreateText(p, "Status", "Nothing clicked yet", 18,
-                                   {{0.5f, 1}, {450, 26}, {0, -80}});
+  Text& status =
+      uikit::CreateText(p, "Status", "Nothing clicked yet", 18, {{0.5f, 1}, {450, 26}, {0, -80}});
   demo.status = &status;
   Ref<UiDemo> d(demo);
   Button& play = uikit::CreateButton(p, "PlayButton", "Play", {{0.5f, 1}, {136, 50}, {-150, -114}});
-  play.onClick.AddListener([d] { if (d) d->Clicked("Play"); });
+  play.onClick.AddListener([d] {
+    if (d) d->Clicked("Play");
+  });
   Button& settings =
       uikit::CreateButton(p, "SettingsButton", "Settings", {{0.5f, 1}, {136, 50}, {0, -114}},
                           Color{0.55f, 0.3f, 0.8f, 1});
-  settings.onClick.AddListener([d] { if (d) d->Clicked("Settings"); });
-  Button& off = uikit::CreateButton(p, "DisabledButton", "Disabled", {{0.5f, 1}, {136, 50}, {150, -114}});
+  settings.onClick.AddListener([d] {
+    if (d) d->Clicked("Settings");
+  });
+  Button& off =
+      uikit::CreateButton(p, "DisabledButton", "Disabled", {{0.5f, 1}, {136, 50}, {150, -114}});
   off.interactable = false;
 
-  Slider& slider = uikit::CreateSlider(p, "VolumeSlider", {{0.5f, 1}, {280, 32}, {-70, -178}}, 0, 1, 0.6f);
+  Slider& slider =
+      uikit::CreateSlider(p, "VolumeSlider", {{0.5f, 1}, {280, 32}, {-70, -178}}, 0, 1, 0.6f);
   Text& value = uikit::CreateText(p, "SliderValue", "Volume 0.60", 18,
                                   {{0.5f, 1}, {130, 32}, {160, -178}}, TextAnchor::MiddleLeft);
   Ref<Text> v(value);
@@ -107,17 +113,20 @@ void BuildUiDemoScene(Scene& scene) {
   uikit::CreateToggle(groupNode, "Grading", "Colour grading", {{0, 0.5f}, {220, 32}, {225, 0}},
                       nullptr, true);
 
-  InputField& name = uikit::CreateInputField(p, "NameField", "Enter your name",
-                                             {{0.5f, 1}, {400, 44}, {0, -266}});
+  InputField& name =
+      uikit::CreateInputField(p, "NameField", "Enter your name", {{0.5f, 1}, {400, 44}, {0, -266}});
   name.characterLimit = 16;
 
   ScrollList& list = uikit::CreateScrollList(p, "ItemList", {{0.5f, 1}, {400, 190}, {0, -320}});
   for (int i = 1; i <= 12; ++i) {
-    std::string label = "Item " + std::to_string(i) + (i % 3 == 0 ? "  <color=#7fdfff>rare</color>" : "");
+    std::string label =
+        "Item " + std::to_string(i) + (i % 3 == 0 ? "  <color=#7fdfff>rare</color>" : "");
     Button& b = uikit::CreateButton(list.content->node(), "Item" + std::to_string(i), label,
                                     {{0.5f, 1}, {380, 40}, {}}, Color{0.2f, 0.24f, 0.3f, 1});
     std::string what = "Item " + std::to_string(i);
-    b.onClick.AddListener([d, what] { if (d) d->Clicked(what); });
+    b.onClick.AddListener([d, what] {
+      if (d) d->Clicked(what);
+    });
   }
 
   Image& bar = uikit::CreateImage(p, "HealthBar", {{0.5f, 0}, {400, 16}, {0, 20}},

@@ -23,7 +23,7 @@ TEST(OpenALBackendTest, LoopbackMixesPlacedAndFlatVoices) {
   if (!al.ok()) GTEST_SKIP() << "no OpenAL loopback device";
   auto tone = content::BuildSoundBank().warningBeep;
   al.SetListener({0, 0, 0}, Quat::Identity(), 1);
-  const double kQuiet = 1e4;  // the mixer's dither is all there is
+  const double kQuiet = 1e4;                      // the mixer's dither is all there is
   EXPECT_LT(Energy(al.Render(2205), 0), kQuiet);  // silence before anything plays
   // A sound to the listener's right is louder in the right channel.
   VoiceParams p;

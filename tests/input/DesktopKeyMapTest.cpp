@@ -24,9 +24,17 @@ class DesktopKeyMapTest : public test::UiFixture {
 TEST_F(DesktopKeyMapTest, KeysGiveTheTouchControlNames) {
   LoadScene([](Scene&) {});
   const std::pair<const char*, const char*> cases[] = {
-      {"LeftShift", "Sprint"}, {"RightShift", "Sprint"}, {"Space", "Jump"}, {"C", "Cover"},
-      {"Tab", "Change"},       {"R", "R"},               {"Q", "Q"},        {"E", "E"},
-      {"H", "Aidkit"},         {"Escape", "Pause"},      {"V", "Aim Shoulder"},
+      {"LeftShift", "Sprint"},
+      {"RightShift", "Sprint"},
+      {"Space", "Jump"},
+      {"C", "Cover"},
+      {"Tab", "Change"},
+      {"R", "R"},
+      {"Q", "Q"},
+      {"E", "E"},
+      {"H", "Aidkit"},
+      {"Escape", "Pause"},
+      {"V", "Aim Shoulder"},
   };
   for (auto& [key, control] : cases) {
     Keys({key});
@@ -45,10 +53,10 @@ TEST_F(DesktopKeyMapTest, MovementKeysGiveAxes) {
     float h, v;
   };
   const Case cases[] = {
-      {{"W"}, 0, 1},          {{"S"}, 0, -1},       {{"A"}, -1, 0},        {{"D"}, 1, 0},
-      {{"Up"}, 0, 1},         {{"Left", "Down"}, -1, -1},
-      {{"A", "D"}, 0, 0},     // opposite keys cancel
-      {{"W", "Up"}, 0, 1},    // letter and arrow together give no more than one
+      {{"W"}, 0, 1},       {{"S"}, 0, -1}, {{"A"}, -1, 0},
+      {{"D"}, 1, 0},       {{"Up"}, 0, 1}, {{"Left", "Down"}, -1, -1},
+      {{"A", "D"}, 0, 0},   // opposite keys cancel
+      {{"W", "Up"}, 0, 1},  // letter and arrow together give no more than one
   };
   for (auto& k : cases) {
     raw.keysHeld.clear();
@@ -148,8 +156,9 @@ TEST_F(DesktopKeyMapTest, ReadmeListsEveryBinding) {
   std::string section = readme.substr(controls);
   for (const KeyBinding& b : DesktopKeyMap::Bindings()) {
     EXPECT_NE(section.find("\"" + b.control + "\""), std::string::npos) << b.control;
-    if (b.device == KeyBinding::Device::Key)
+    if (b.device == KeyBinding::Device::Key) {
       EXPECT_NE(section.find(b.key), std::string::npos) << b.key;
+    }
   }
 }
 

@@ -35,7 +35,9 @@ TEST_F(TouchControlsTest, StickGivesAxesFromTheFingerOffset) {
     float h, v;
   };
   const Case cases[] = {
-      {{45, 0}, 0.5f, 0},     {{0, -90}, 0, -1},  {{-180, 0}, -1, 0},  // clamped at the rim
+      {{45, 0}, 0.5f, 0},
+      {{0, -90}, 0, -1},
+      {{-180, 0}, -1, 0},            // clamped at the rim
       {{90, 90}, 0.7071f, 0.7071f},  // clamped to the unit circle, not the square
       {{3, 2}, 0, 0},                // inside the dead zone
   };
@@ -96,10 +98,18 @@ TEST_F(TouchControlsTest, LookAreaGivesMouseAxesFromFingerMotion) {
 TEST_F(TouchControlsTest, EveryButtonHoldsItsName) {
   Build();
   const std::pair<const char*, const char*> buttons[] = {
-      {"FireButton", "Fire1"},  {"AimButton", "Aim"},     {"ShoulderButton", "Aim Shoulder"},
-      {"SprintButton", "Sprint"}, {"JumpButton", "Jump"}, {"CoverButton", "Cover"},
-      {"ChangeButton", "Change"}, {"ReloadButton", "R"},  {"QButton", "Q"},
-      {"EButton", "E"},         {"AidButton", "Aidkit"},  {"PauseButton", "Pause"},
+      {"FireButton", "Fire1"},
+      {"AimButton", "Aim"},
+      {"ShoulderButton", "Aim Shoulder"},
+      {"SprintButton", "Sprint"},
+      {"JumpButton", "Jump"},
+      {"CoverButton", "Cover"},
+      {"ChangeButton", "Change"},
+      {"ReloadButton", "R"},
+      {"QButton", "Q"},
+      {"EButton", "E"},
+      {"AidButton", "Aidkit"},
+      {"PauseButton", "Pause"},
       {"FireButtonLeft", "Fire1"},
   };
   for (auto& [node, control] : buttons) {
@@ -211,12 +221,14 @@ TEST_F(TouchControlsTest, RawTouchListAndPrimaryPointer) {
 
 TEST_F(TouchControlsTest, PrefabHasThePathsTheGameLooksUp) {
   Build();
-  for (const char* path : {"TCX-FPP-Rig/TCX-Canvas", "TCX-FPP-Rig/TCX-Canvas/TCX-Panel/AidButton/HealthText",
-                           "TCX-FPP-Rig/TCX-Canvas/PickUP-Items-List/Viewport/Content/ButtonSample"})
+  for (const char* path :
+       {"TCX-FPP-Rig/TCX-Canvas", "TCX-FPP-Rig/TCX-Canvas/TCX-Panel/AidButton/HealthText",
+        "TCX-FPP-Rig/TCX-Canvas/PickUP-Items-List/Viewport/Content/ButtonSample"})
     EXPECT_NE(app->Find(path), nullptr) << path;
   EXPECT_NE(app->Find("TCX-Canvas"), nullptr);
-  EXPECT_NE(app->Find("TCX-FPP-Rig/TCX-Canvas/TCX-Panel/AidButton/HealthText")->GetComponent<Text>(),
-            nullptr);
+  EXPECT_NE(
+      app->Find("TCX-FPP-Rig/TCX-Canvas/TCX-Panel/AidButton/HealthText")->GetComponent<Text>(),
+      nullptr);
   SceneNode* list = app->Find("TCX-FPP-Rig/TCX-Canvas/PickUP-Items-List");
   EXPECT_FALSE(list->activeSelf());
   EXPECT_NE(list->GetComponent<ScrollList>(), nullptr);

@@ -105,9 +105,7 @@ TEST_F(DrawTest, GroupAlphaMasksAndHiddenNodes) {
 TEST_F(DrawTest, OnGuiTexturesAreCentredOverTheWidgets) {
   struct Crosshair : Behaviour {
     TexturePtr tex = std::make_shared<Texture>(32, 16);
-    void OnGUI() override {
-      Gui::DrawTexture(app(), Gui::CenteredRect(app(), *tex, 0.5f), tex);
-    }
+    void OnGUI() override { Gui::DrawTexture(app(), Gui::CenteredRect(app(), *tex, 0.5f), tex); }
   };
   Crosshair* ch = nullptr;
   LoadScene([&](Scene& s) {

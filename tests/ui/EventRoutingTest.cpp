@@ -7,7 +7,11 @@ using namespace isl;
 namespace {
 
 // Records the events it gets, like a map panel's drag handler would.
-struct Recorder : Component, PointerDownHandler, PointerUpHandler, PointerClickHandler, DragHandler {
+struct Recorder : Component,
+                  PointerDownHandler,
+                  PointerUpHandler,
+                  PointerClickHandler,
+                  DragHandler {
   std::vector<std::string> events;
   Vec2 dragged;
   void OnPointerDown(PointerEventData&) override { events.push_back("down"); }
@@ -108,8 +112,7 @@ TEST_F(EventRoutingTest, DragEventsCarryTheMovementSinceTheLastEvent) {
   Step();
   FingerUp(0);
   Step();
-  EXPECT_EQ(rec->events,
-            (std::vector<std::string>{"down", "begin", "drag", "drag", "up", "end"}));
+  EXPECT_EQ(rec->events, (std::vector<std::string>{"down", "begin", "drag", "drag", "up", "end"}));
   EXPECT_NEAR(rec->dragged.x, 55, 1e-3f);  // 15 then 40: the deltas of the two drag frames
   EXPECT_NEAR(rec->dragged.y, -22, 1e-3f);
 }

@@ -58,8 +58,8 @@ TEST(RichTextTest, MalformedMarkupIsShownAsText) {
 }
 
 TEST(RichTextTest, RandomMarkupNeverBreaksAndKeepsEveryCharacter) {
-  const char* pieces[] = {"<b>", "</b>", "<color=red>", "</color>", "<", ">", "x", " ",
-                          "<color=", "#ff", "\n", "\xC3\xA9", "\xFF", "</"};
+  const char* pieces[] = {"<b>", "</b>",    "<color=red>", "</color>", "<",        ">",    "x",
+                          " ",   "<color=", "#ff",         "\n",       "\xC3\xA9", "\xFF", "</"};
   std::mt19937 rng(7);
   for (int n = 0; n < 2000; ++n) {
     std::string s;
@@ -76,7 +76,9 @@ TEST(RichTextTest, RandomMarkupNeverBreaksAndKeepsEveryCharacter) {
       ASSERT_NE(at, std::string::npos) << s;
       ++at;
     }
-    if (s.find('<') == std::string::npos) EXPECT_EQ(joined, s);
+    if (s.find('<') == std::string::npos) {
+      EXPECT_EQ(joined, s);
+    }
   }
 }
 

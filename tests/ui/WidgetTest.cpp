@@ -58,9 +58,8 @@ TEST_F(WidgetTest, TogglesSwitchAndGroupsKeepOneOn) {
     high = &uikit::CreateToggle(c, "High", "High", {{0.5f, 0.5f}, {150, 40}, {0, 0}}, group);
     free = &uikit::CreateToggle(c, "Free", "Free", {{0.5f, 0.5f}, {150, 40}, {200, 0}});
     for (Toggle* t : {low, high, free})
-      t->onValueChanged.AddListener([&events, t](bool on) {
-        events.push_back(t->node().name() + (on ? " on" : " off"));
-      });
+      t->onValueChanged.AddListener(
+          [&events, t](bool on) { events.push_back(t->node().name() + (on ? " on" : " off")); });
   });
   Step();
   Tap(CenterOf(high->node()));

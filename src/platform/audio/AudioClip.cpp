@@ -14,8 +14,10 @@ uint64_t NextClipId() {
 }  // namespace
 
 AudioClip::AudioClip(std::string name, int sampleRate, std::vector<int16_t> samples)
-    : name_(std::move(name)), sampleRate_(sampleRate > 0 ? sampleRate : 22050),
-      samples_(std::move(samples)), id_(NextClipId()) {}
+    : name_(std::move(name)),
+      sampleRate_(sampleRate > 0 ? sampleRate : 22050),
+      samples_(std::move(samples)),
+      id_(NextClipId()) {}
 
 AudioClipPtr AudioClip::FromFloats(std::string name, int sampleRate, const std::vector<float>& in) {
   std::vector<int16_t> pcm(in.size());
@@ -26,6 +28,8 @@ AudioClipPtr AudioClip::FromFloats(std::string name, int sampleRate, const std::
   return std::make_shared<AudioClip>(std::move(name), sampleRate, std::move(pcm));
 }
 
-float AudioClip::length() const { return static_cast<float>(samples_.size()) / sampleRate_; }
+float AudioClip::length() const {
+  return static_cast<float>(samples_.size()) / sampleRate_;
+}
 
 }  // namespace isl

@@ -9,10 +9,18 @@
 namespace isl {
 
 AudioSource::AudioSource(const AudioSource& o)
-    : Component(o), clip(o.clip), loop(o.loop), spatial(o.spatial), playOnAwake(o.playOnAwake),
-      minDistance(o.minDistance), maxDistance(o.maxDistance), volume_(o.volume_) {}
+    : Component(o),
+      clip(o.clip),
+      loop(o.loop),
+      spatial(o.spatial),
+      playOnAwake(o.playOnAwake),
+      minDistance(o.minDistance),
+      maxDistance(o.maxDistance),
+      volume_(o.volume_) {}
 
-AudioBackend* AudioSource::Backend() const { return &app().System<AudioSystem>().backend(); }
+AudioBackend* AudioSource::Backend() const {
+  return &app().System<AudioSystem>().backend();
+}
 
 VoiceParams AudioSource::Params(const AudioClipPtr& c, float vol, bool looped) const {
   VoiceParams p;
@@ -50,7 +58,9 @@ void AudioSource::Stop() {
   oneShots_.clear();
 }
 
-bool AudioSource::isPlaying() const { return main_ && Backend()->IsPlaying(main_); }
+bool AudioSource::isPlaying() const {
+  return main_ && Backend()->IsPlaying(main_);
+}
 
 void AudioSource::PlayOneShot(const AudioClipPtr& c, float volumeScale) {
   if (!c || !isActiveAndEnabled()) return;
@@ -78,7 +88,9 @@ void AudioSource::SyncVoices(AudioBackend& b) {
   for (auto& s : oneShots_) b.SetPosition(s.voice, p);
 }
 
-void AudioListener::OnEnable() { app().System<AudioSystem>().ListenerEnabled(*this); }
+void AudioListener::OnEnable() {
+  app().System<AudioSystem>().ListenerEnabled(*this);
+}
 
 void AudioListener::OnDisable() {
   if (auto* sys = app().FindSystem<AudioSystem>()) sys->ListenerDisabled(*this);

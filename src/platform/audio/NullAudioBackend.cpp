@@ -10,9 +10,13 @@ VoiceId NullAudioBackend::Play(const VoiceParams& p) {
   return id;
 }
 
-void NullAudioBackend::Stop(VoiceId v) { voices_.erase(v); }
+void NullAudioBackend::Stop(VoiceId v) {
+  voices_.erase(v);
+}
 
-bool NullAudioBackend::IsPlaying(VoiceId v) const { return voices_.count(v) > 0; }
+bool NullAudioBackend::IsPlaying(VoiceId v) const {
+  return voices_.count(v) > 0;
+}
 
 void NullAudioBackend::SetVolume(VoiceId v, float volume) {
   auto it = voices_.find(v);

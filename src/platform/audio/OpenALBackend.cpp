@@ -9,8 +9,12 @@
 namespace isl {
 
 namespace {
-ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
-ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
+ALCdevice* Dev(void* p) {
+  return static_cast<ALCdevice*>(p);
+}
+ALCcontext* Ctx(void* p) {
+  return static_cast<ALCcontext*>(p);
+}
 // Our z is forward; AL's forward is -z.
 void ToAL(Vec3 v, ALfloat out[3]) {
   out[0] = v.x;
@@ -28,8 +32,13 @@ OpenALBackend::OpenALBackend(bool loopback, int rate) : loopback_(loopback) {
     if (!open) return;
     device_ = open(nullptr);
     if (!device_) return;
-    ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
-                      ALC_SHORT_SOFT, ALC_FREQUENCY, rate, 0};
+    ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                      ALC_STEREO_SOFT,
+                      ALC_FORMAT_TYPE_SOFT,
+                      ALC_SHORT_SOFT,
+                      ALC_FREQUENCY,
+                      rate,
+                      0};
     context_ = alcCreateContext(Dev(device_), attrs);
   } else {
     device_ = alcOpenDevice(nullptr);

@@ -8,7 +8,9 @@
 namespace isl::synth {
 
 namespace {
-size_t Count(float seconds) { return static_cast<size_t>(std::max(0.0f, seconds) * kRate); }
+size_t Count(float seconds) {
+  return static_cast<size_t>(std::max(0.0f, seconds) * kRate);
+}
 }  // namespace
 
 Buffer Tone(Wave wave, float f0, float f1, float seconds, float amplitude) {
@@ -22,10 +24,18 @@ Buffer Tone(Wave wave, float f0, float f1, float seconds, float amplitude) {
     phase -= std::floor(phase);
     float p = static_cast<float>(phase), v = 0;
     switch (wave) {
-      case Wave::Sine: v = std::sin(2 * kPi * p); break;
-      case Wave::Square: v = p < 0.5f ? 1.0f : -1.0f; break;
-      case Wave::Saw: v = 2 * p - 1; break;
-      case Wave::Triangle: v = 1 - 4 * std::fabs(p - 0.5f); break;
+      case Wave::Sine:
+        v = std::sin(2 * kPi * p);
+        break;
+      case Wave::Square:
+        v = p < 0.5f ? 1.0f : -1.0f;
+        break;
+      case Wave::Saw:
+        v = 2 * p - 1;
+        break;
+      case Wave::Triangle:
+        v = 1 - 4 * std::fabs(p - 0.5f);
+        break;
     }
     b[i] = v * amplitude;
   }
@@ -44,13 +54,16 @@ Buffer Noise(float seconds, uint32_t seed, float amplitude) {
   return b;
 }
 
-Buffer Silence(float seconds) { return Buffer(Count(seconds)); }
+Buffer Silence(float seconds) {
+  return Buffer(Count(seconds));
+}
 
 void Envelope(Buffer& b, float attack, float decayTime) {
   size_t a = Count(attack);
   for (size_t i = 0; i < b.size(); ++i) {
     float t = static_cast<float>(i) / kRate;
-    float g = i < a ? static_cast<float>(i) / a : std::exp(-(t - attack) / std::max(1e-4f, decayTime));
+    float g =
+        i < a ? static_cast<float>(i) / a : std::exp(-(t - attack) / std::max(1e-4f, decayTime));
     b[i] *= g;
   }
 }
@@ -58,7 +71,7 @@ void Envelope(Buffer& b, float attack, float decayTime) {
 void AttackHoldRelease(Buffer& b, float attack, float hold) {
   size_t a = Count(attack), h = Count(attack + hold);
   for (size_t i = 0; i < b.size(); ++i) {
-    float g = i < a ? static_cast<float>(i) / a
+    float g = i < a   ? static_cast<float>(i) / a
               : i < h ? 1.0f
                       : 1.0f - static_cast<float>(i - h) / std::max<size_t>(1, b.size() - h);
     b[i] *= g;
@@ -111,6 +124,8 @@ void Declick(Buffer& b, float seconds) {
   }
 }
 
-float Note(int semis) { return 440.0f * std::pow(2.0f, semis / 12.0f); }
+float Note(int semis) {
+  return 440.0f * std::pow(2.0f, semis / 12.0f);
+}
 
 }  // namespace isl::synth

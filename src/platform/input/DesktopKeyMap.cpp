@@ -9,28 +9,38 @@ namespace isl {
 
 namespace {
 using D = KeyBinding::Device;
-KeyBinding Key(const char* k, const char* control) { return {D::Key, k, control, 1, false}; }
-KeyBinding KeyAxis(const char* k, const char* axis, float v) { return {D::Key, k, axis, v, true}; }
+KeyBinding Key(const char* k, const char* control) {
+  return {D::Key, k, control, 1, false};
+}
+KeyBinding KeyAxis(const char* k, const char* axis, float v) {
+  return {D::Key, k, axis, v, true};
+}
 }  // namespace
 
 const std::vector<KeyBinding>& DesktopKeyMap::Bindings() {
   // Mouse motion is in pixels; 0.1 per pixel matches the look area's scale.
   static const std::vector<KeyBinding> table = {
-      KeyAxis("W", "Vertical", 1),       KeyAxis("Up", "Vertical", 1),
-      KeyAxis("S", "Vertical", -1),      KeyAxis("Down", "Vertical", -1),
-      KeyAxis("D", "Horizontal", 1),     KeyAxis("Right", "Horizontal", 1),
-      KeyAxis("A", "Horizontal", -1),    KeyAxis("Left", "Horizontal", -1),
+      KeyAxis("W", "Vertical", 1),
+      KeyAxis("Up", "Vertical", 1),
+      KeyAxis("S", "Vertical", -1),
+      KeyAxis("Down", "Vertical", -1),
+      KeyAxis("D", "Horizontal", 1),
+      KeyAxis("Right", "Horizontal", 1),
+      KeyAxis("A", "Horizontal", -1),
+      KeyAxis("Left", "Horizontal", -1),
       {D::MouseMotionX, "", "Mouse X", 0.1f, true},
       {D::MouseMotionY, "", "Mouse Y", 0.1f, true},
       {D::MouseLeft, "", "Fire1", 1, false},
       {D::MouseRight, "", "Aim", 1, false},
       Key("V", "Aim Shoulder"),
-      Key("LeftShift", "Sprint"),        Key("RightShift", "Sprint"),
+      Key("LeftShift", "Sprint"),
+      Key("RightShift", "Sprint"),
       Key("Space", "Jump"),
       Key("C", "Cover"),
       Key("Tab", "Change"),
       {D::Wheel, "", "Change", 1, false},
-      Key("R", "R"),                     Key("Q", "Q"),
+      Key("R", "R"),
+      Key("Q", "Q"),
       Key("E", "E"),
       Key("H", "Aidkit"),
       Key("Escape", "Pause"),
@@ -43,7 +53,9 @@ DesktopKeyMap::DesktopKeyMap(Application& app) : app_(app), raw_(app.System<RawI
   app_.input().AddSource(this);
 }
 
-DesktopKeyMap::~DesktopKeyMap() { app_.input().RemoveSource(this); }
+DesktopKeyMap::~DesktopKeyMap() {
+  app_.input().RemoveSource(this);
+}
 
 void DesktopKeyMap::Sample(InputFrame& frame, int frameCount) {
   UiSystem* ui = app_.FindSystem<UiSystem>();
@@ -67,15 +79,27 @@ void DesktopKeyMap::Sample(InputFrame& frame, int frameCount) {
         on = !typing && raw_.KeyHeld(b.key);
         axis = on ? b.value : 0;
         break;
-      case D::MouseLeft: on = mouseLeft && !mouseOnUi; break;
-      case D::MouseRight: on = raw_.mouseRight; break;
-      case D::Wheel: on = raw_.wheel != 0 && !(ui && ui->wheelUsed()); break;
+      case D::MouseLeft:
+        on = mouseLeft && !mouseOnUi;
+        break;
+      case D::MouseRight:
+        on = raw_.mouseRight;
+        break;
+      case D::Wheel:
+        on = raw_.wheel != 0 && !(ui && ui->wheelUsed());
+        break;
       // Dragging a widget (a slider) with the mouse does not turn the view.
-      case D::MouseMotionX: axis = mouseLeft && mouseOnUi ? 0 : raw_.mouseDelta.x * b.value; break;
-      case D::MouseMotionY: axis = mouseLeft && mouseOnUi ? 0 : raw_.mouseDelta.y * b.value; break;
+      case D::MouseMotionX:
+        axis = mouseLeft && mouseOnUi ? 0 : raw_.mouseDelta.x * b.value;
+        break;
+      case D::MouseMotionY:
+        axis = mouseLeft && mouseOnUi ? 0 : raw_.mouseDelta.y * b.value;
+        break;
     }
-    if (b.isAxis) addAxis(b.control, axis);
-    else if (on) frame.held.insert(b.control);
+    if (b.isAxis)
+      addAxis(b.control, axis);
+    else if (on)
+      frame.held.insert(b.control);
   }
   // Opposite keys held together cancel; both arrows and letters give at most 1.
   for (const char* name : {"Horizontal", "Vertical"}) {

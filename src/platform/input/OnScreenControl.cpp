@@ -5,7 +5,9 @@
 
 namespace isl {
 
-void OnScreenControl::OnEnable() { app().System<UiSystem>().AddContributor(this); }
+void OnScreenControl::OnEnable() {
+  app().System<UiSystem>().AddContributor(this);
+}
 
 void OnScreenControl::OnDisable() {
   Selectable::OnDisable();

@@ -11,7 +11,9 @@ PointerInput::PointerInput(Application& app) : app_(app), raw_(app.System<RawInp
   app_.input().AddSource(this);
 }
 
-PointerInput::~PointerInput() { app_.input().RemoveSource(this); }
+PointerInput::~PointerInput() {
+  app_.input().RemoveSource(this);
+}
 
 const PointerSample* PointerInput::Find(int id) const {
   for (auto& s : samples_)
@@ -69,8 +71,8 @@ void PointerInput::Sample(InputFrame& frame, int frameCount) {
       t.fingerId = s.id - 1;
       t.position = s.position;
       t.deltaPosition = s.delta;
-      t.phase = s.pressed    ? TouchPhase::Began
-                : s.released ? TouchPhase::Ended
+      t.phase = s.pressed                            ? TouchPhase::Began
+                : s.released                         ? TouchPhase::Ended
                 : (s.delta.x != 0 || s.delta.y != 0) ? TouchPhase::Moved
                                                      : TouchPhase::Stationary;
       frame.touches.push_back(t);

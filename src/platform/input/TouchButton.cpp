@@ -9,7 +9,9 @@ void TouchButton::OnPointerDown(PointerEventData& e) {
   fingers_.insert(e.pointerId);
 }
 
-void TouchButton::OnPointerUp(PointerEventData& e) { fingers_.erase(e.pointerId); }
+void TouchButton::OnPointerUp(PointerEventData& e) {
+  fingers_.erase(e.pointerId);
+}
 
 void TouchButton::DriveLayout() {
   pressed_ = !fingers_.empty();

@@ -14,7 +14,9 @@ float Canvas::ScaleFactorFor(float w, float h) const {
   return std::exp2(lw + (lh - lw) * Clamp01(matchWidthOrHeight));
 }
 
-void Canvas::OnEnable() { app().System<UiSystem>().Register(*this); }
+void Canvas::OnEnable() {
+  app().System<UiSystem>().Register(*this);
+}
 
 void Canvas::OnDisable() {
   if (auto* ui = app().FindSystem<UiSystem>()) ui->Unregister(*this);

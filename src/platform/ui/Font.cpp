@@ -15,9 +15,9 @@ struct Range {
   int first, count;
 };
 // Latin text, a bullet, arrows, check marks, triangles: what labels and icons use.
-constexpr Range kRanges[] = {{32, 95},     {160, 224},   {0x2022, 1}, {0x2026, 1},
-                             {0x2190, 6},  {0x2713, 2},  {0x2715, 2}, {0x25B2, 1},
-                             {0x25B6, 1},  {0x25BC, 1},  {0x25C0, 1}, {0x25CF, 1}};
+constexpr Range kRanges[] = {{32, 95},    {160, 224},  {0x2022, 1}, {0x2026, 1},
+                             {0x2190, 6}, {0x2713, 2}, {0x2715, 2}, {0x25B2, 1},
+                             {0x25B6, 1}, {0x25BC, 1}, {0x25C0, 1}, {0x25CF, 1}};
 constexpr int kAtlasSize = 1024;
 }  // namespace
 
@@ -25,7 +25,8 @@ bool FontAtlas::Load(const std::string& path, float bakeEm) {
   std::ifstream in(path, std::ios::binary);
   std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), {});
   stbtt_fontinfo info;
-  if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
+  if (ttf.empty() ||
+      !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
     Log::Error("cannot read the font " + path);
     return false;
   }

@@ -12,6 +12,8 @@ SpritePtr MakeSprite(TexturePtr tex, std::string name) {
   return s;
 }
 
-RectTransform* Graphic::rectTransform() const { return node().GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+  return node().GetComponent<RectTransform>();
+}
 
 }  // namespace isl

@@ -4,8 +4,12 @@
 
 namespace isl::Gui {
 
-int ScreenWidth(Application& app) { return app.System<Overlay2D>().screenWidth(); }
-int ScreenHeight(Application& app) { return app.System<Overlay2D>().screenHeight(); }
+int ScreenWidth(Application& app) {
+  return app.System<Overlay2D>().screenWidth();
+}
+int ScreenHeight(Application& app) {
+  return app.System<Overlay2D>().screenHeight();
+}
 
 void DrawTexture(Application& app, ScreenRect rect, const TexturePtr& texture, Color tint) {
   if (!texture) return;
@@ -18,7 +22,8 @@ void DrawRect(Application& app, ScreenRect rect, Color color) {
 
 ScreenRect CenteredRect(Application& app, const Texture& texture, float scale) {
   float w = texture.width() * scale, h = texture.height() * scale;
-  float cx = static_cast<float>(ScreenWidth(app) / 2), cy = static_cast<float>(ScreenHeight(app) / 2);
+  float cx = static_cast<float>(ScreenWidth(app) / 2),
+        cy = static_cast<float>(ScreenHeight(app) / 2);
   return {cx - w * 0.5f, cy - h * 0.5f, w, h};
 }
 

@@ -31,8 +31,10 @@ void Image::Draw(UiDrawContext& ctx) {
   }
   if (type == Type::Sliced && sprite && tex && sprite->border > 0) {
     // Nine pieces: the corners keep their size, the edges and centre stretch.
-    float bu = sprite->border / tex->width() * (uv1.x - uv0.x) / (sprite->uvMax.x - sprite->uvMin.x);
-    float bv = sprite->border / tex->height() * (uv1.y - uv0.y) / (sprite->uvMax.y - sprite->uvMin.y);
+    float bu =
+        sprite->border / tex->width() * (uv1.x - uv0.x) / (sprite->uvMax.x - sprite->uvMin.x);
+    float bv =
+        sprite->border / tex->height() * (uv1.y - uv0.y) / (sprite->uvMax.y - sprite->uvMin.y);
     float b = std::min({sprite->border * borderScale, box.width * 0.5f, box.height * 0.5f});
     float xs[4] = {box.x, box.x + b, box.x + box.width - b, box.x + box.width};
     float ys[4] = {box.y, box.y + b, box.y + box.height - b, box.y + box.height};

@@ -51,7 +51,9 @@ void InputField::ApplyTyping(const std::string& typed, bool backspace, bool subm
   if (submit) EndEdit();
 }
 
-void InputField::OnPointerClick(PointerEventData&) { Focus(); }
+void InputField::OnPointerClick(PointerEventData&) {
+  Focus();
+}
 
 void InputField::OnDisable() {
   Selectable::OnDisable();

@@ -31,8 +31,10 @@ void LayoutGroup::DriveLayout() {
   }
   if (!fitContent) return;
   if (auto* own = node().GetComponent<RectTransform>()) {
-    if (axis == Axis::Vertical) own->sizeDelta.y = at + paddingBottom;
-    else own->sizeDelta.x = at + paddingRight;
+    if (axis == Axis::Vertical)
+      own->sizeDelta.y = at + paddingBottom;
+    else
+      own->sizeDelta.x = at + paddingRight;
   }
 }
 

@@ -21,7 +21,7 @@ struct PointerEventData {
   int pointerId = 0;  // 0: the mouse; touches: finger id + 1
   Vec2 position;      // screen pixels, origin bottom left
   Vec2 pressPosition;
-  Vec2 delta;         // movement since the last event, screen pixels
+  Vec2 delta;  // movement since the last event, screen pixels
   bool dragging = false;
   float scrollDelta = 0;  // wheel steps (scroll events)
   /// Screen pixels per canvas unit of the canvas that was hit.

@@ -25,12 +25,24 @@ float ZRotationDegrees(Quat q) {
   return std::atan2(x.y, x.x) * kRad2Deg;
 }
 
-Vec3 RectTransform::localScale() const { return node().localScale(); }
-void RectTransform::set_localScale(Vec3 s) { node().set_localScale(s); }
-Vec3 RectTransform::localEulerAngles() const { return node().localEulerAngles(); }
-void RectTransform::set_localEulerAngles(Vec3 e) { node().set_localEulerAngles(e); }
-Quat RectTransform::localRotation() const { return node().localRotation(); }
-void RectTransform::set_localRotation(Quat q) { node().set_localRotation(q); }
+Vec3 RectTransform::localScale() const {
+  return node().localScale();
+}
+void RectTransform::set_localScale(Vec3 s) {
+  node().set_localScale(s);
+}
+Vec3 RectTransform::localEulerAngles() const {
+  return node().localEulerAngles();
+}
+void RectTransform::set_localEulerAngles(Vec3 e) {
+  node().set_localEulerAngles(e);
+}
+Quat RectTransform::localRotation() const {
+  return node().localRotation();
+}
+void RectTransform::set_localRotation(Quat q) {
+  node().set_localRotation(q);
+}
 
 void RectTransform::SetAnchor(Vec2 anchor, Vec2 size, Vec2 position) {
   anchorMin = anchorMax = pivot = anchor;
@@ -56,8 +68,7 @@ void RectTransform::Layout(const LocalRect& parent, const Affine2& parentToScree
   rect_ = {-pivot.x * w, -pivot.y * h, w, h};
   Vec3 s = node().localScale();
   toScreen_ = parentToScreen * Affine2::Translate(pos) *
-              Affine2::Rotate(ZRotationDegrees(node().localRotation())) *
-              Affine2::Scale(s.x, s.y);
+              Affine2::Rotate(ZRotationDegrees(node().localRotation())) * Affine2::Scale(s.x, s.y);
 }
 
 void RectTransform::GetScreenCorners(Vec2 out[4]) const {

@@ -15,14 +15,14 @@ struct NamedColor {
 
 // The names labels use, with the values players know from web colours.
 constexpr NamedColor kNamed[] = {
-    {"aqua", 0x00ffffff},      {"black", 0x000000ff},     {"blue", 0x0000ffff},
-    {"brown", 0xa52a2aff},     {"cyan", 0x00ffffff},      {"darkblue", 0x0000a0ff},
-    {"fuchsia", 0xff00ffff},   {"green", 0x008000ff},     {"grey", 0x808080ff},
-    {"gray", 0x808080ff},      {"lightblue", 0xadd8e6ff}, {"lime", 0x00ff00ff},
-    {"magenta", 0xff00ffff},   {"maroon", 0x800000ff},    {"navy", 0x000080ff},
-    {"olive", 0x808000ff},     {"orange", 0xffa500ff},    {"purple", 0x800080ff},
-    {"red", 0xff0000ff},       {"silver", 0xc0c0c0ff},    {"teal", 0x008080ff},
-    {"white", 0xffffffff},     {"yellow", 0xffff00ff},
+    {"aqua", 0x00ffffff},    {"black", 0x000000ff},     {"blue", 0x0000ffff},
+    {"brown", 0xa52a2aff},   {"cyan", 0x00ffffff},      {"darkblue", 0x0000a0ff},
+    {"fuchsia", 0xff00ffff}, {"green", 0x008000ff},     {"grey", 0x808080ff},
+    {"gray", 0x808080ff},    {"lightblue", 0xadd8e6ff}, {"lime", 0x00ff00ff},
+    {"magenta", 0xff00ffff}, {"maroon", 0x800000ff},    {"navy", 0x000080ff},
+    {"olive", 0x808000ff},   {"orange", 0xffa500ff},    {"purple", 0x800080ff},
+    {"red", 0xff0000ff},     {"silver", 0xc0c0c0ff},    {"teal", 0x008080ff},
+    {"white", 0xffffffff},   {"yellow", 0xffff00ff},
 };
 
 int HexDigit(char c) {
@@ -41,8 +41,12 @@ struct Token {
   bool literal = false;
 };
 
-bool IsOpen(Kind k) { return k == Kind::OpenBold || k == Kind::OpenColor; }
-Kind OpenerOf(Kind close) { return close == Kind::CloseBold ? Kind::OpenBold : Kind::OpenColor; }
+bool IsOpen(Kind k) {
+  return k == Kind::OpenBold || k == Kind::OpenColor;
+}
+Kind OpenerOf(Kind close) {
+  return close == Kind::CloseBold ? Kind::OpenBold : Kind::OpenColor;
+}
 
 std::vector<Token> Tokenize(std::string_view s) {
   std::vector<Token> out;
@@ -57,16 +61,20 @@ std::vector<Token> Tokenize(std::string_view s) {
     }
     size_t close = s.find('>', i + 1);
     size_t nextOpen = s.find('<', i + 1);
-    if (close == std::string_view::npos || (nextOpen != std::string_view::npos && nextOpen < close)) {
+    if (close == std::string_view::npos ||
+        (nextOpen != std::string_view::npos && nextOpen < close)) {
       ++i;
       continue;
     }
     std::string_view body = s.substr(i + 1, close - i - 1);
     Token t{Kind::Text, s.substr(i, close - i + 1), {}};
     bool tag = true;
-    if (body == "b") t.kind = Kind::OpenBold;
-    else if (body == "/b") t.kind = Kind::CloseBold;
-    else if (body == "/color") t.kind = Kind::CloseColor;
+    if (body == "b")
+      t.kind = Kind::OpenBold;
+    else if (body == "/b")
+      t.kind = Kind::CloseBold;
+    else if (body == "/color")
+      t.kind = Kind::CloseColor;
     else if (body.size() > 6 && body.substr(0, 6) == "color=") {
       std::string_view v = body.substr(6);
       if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
@@ -147,11 +155,20 @@ std::vector<TextRun> ParseRichText(std::string_view text, Color base, bool baseB
       continue;
     }
     switch (t.kind) {
-      case Kind::OpenBold: ++boldDepth; break;
-      case Kind::CloseBold: --boldDepth; break;
-      case Kind::OpenColor: colors.push_back(t.color); break;
-      case Kind::CloseColor: colors.pop_back(); break;
-      default: break;
+      case Kind::OpenBold:
+        ++boldDepth;
+        break;
+      case Kind::CloseBold:
+        --boldDepth;
+        break;
+      case Kind::OpenColor:
+        colors.push_back(t.color);
+        break;
+      case Kind::CloseColor:
+        colors.pop_back();
+        break;
+      default:
+        break;
     }
   }
   return runs;

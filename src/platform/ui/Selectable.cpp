@@ -15,7 +15,9 @@ bool GroupsAllowInteraction(const SceneNode& node) {
   return true;
 }
 
-bool Selectable::IsInteractable() const { return interactable && GroupsAllowInteraction(node()); }
+bool Selectable::IsInteractable() const {
+  return interactable && GroupsAllowInteraction(node());
+}
 
 void Selectable::OnPointerDown(PointerEventData& e) {
   if (!IsInteractable()) return;
@@ -31,9 +33,12 @@ void Selectable::DriveLayout() {
   Graphic* g = targetGraphic.get();
   if (!g) g = node().GetComponent<Graphic>();
   if (!g) return;
-  if (!IsInteractable()) g->tint = disabledColor;
-  else if (pressed_) g->tint = pressedColor;
-  else g->tint = normalColor;
+  if (!IsInteractable())
+    g->tint = disabledColor;
+  else if (pressed_)
+    g->tint = pressedColor;
+  else
+    g->tint = normalColor;
 }
 
 }  // namespace isl

@@ -20,13 +20,17 @@ void Slider::set_value(float v) {
   onValueChanged.Invoke(value_);
 }
 
-void Slider::SetValueWithoutNotify(float v) { value_ = Constrain(v); }
+void Slider::SetValueWithoutNotify(float v) {
+  value_ = Constrain(v);
+}
 
 float Slider::normalizedValue() const {
   return minValue == maxValue ? 0.0f : InverseLerp(minValue, maxValue, value_);
 }
 
-void Slider::set_normalizedValue(float n) { set_value(Lerp(minValue, maxValue, n)); }
+void Slider::set_normalizedValue(float n) {
+  set_value(Lerp(minValue, maxValue, n));
+}
 
 void Slider::SetFromPointer(Vec2 screen) {
   auto* rt = node().GetComponent<RectTransform>();

@@ -12,9 +12,15 @@
 namespace isl {
 
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 struct FontSet {
@@ -27,7 +33,7 @@ struct TextSettings {
   float fontSize = 14;  // canvas units per em
   LocalRect rect;
   TextAnchor alignment = TextAnchor::UpperLeft;
-  bool wrap = true;             // break lines at the rectangle's width
+  bool wrap = true;               // break lines at the rectangle's width
   bool truncateVertical = false;  // drop lines that do not fit the height
   float lineSpacing = 1;
 };

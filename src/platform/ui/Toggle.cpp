@@ -4,7 +4,9 @@
 
 namespace isl {
 
-void Toggle::SetIsOnWithoutNotify(bool on) { isOn_ = on; }
+void Toggle::SetIsOnWithoutNotify(bool on) {
+  isOn_ = on;
+}
 
 void Toggle::set_isOn(bool on) {
   if (on == isOn_) return;

@@ -6,7 +6,9 @@
 namespace isl::uikit {
 
 namespace {
-UiSprites& Sprites(SceneNode& n) { return n.app().System<UiSystem>().sprites(); }
+UiSprites& Sprites(SceneNode& n) {
+  return n.app().System<UiSystem>().sprites();
+}
 }  // namespace
 
 SceneNode& CreateCanvas(Scene& scene, const std::string& name, Vec2 reference, int sortingOrder) {
@@ -121,9 +123,8 @@ Toggle& CreateToggle(SceneNode& parent, const std::string& name, const std::stri
   float h = place.size.y;
   Image& box = CreatePanel(n, "Background", {{0, 0.5f}, {h, h}, {h * 0.5f, 0}}, Theme{}.track);
   box.borderScale = h * 0.25f / 16;
-  Image& check =
-      CreateImage(box.node(), "Checkmark", {{0.5f, 0.5f}, {h * 0.8f, h * 0.8f}, {}},
-                  Color{0.4f, 0.9f, 0.5f, 1}, Sprites(n).CheckMark());
+  Image& check = CreateImage(box.node(), "Checkmark", {{0.5f, 0.5f}, {h * 0.8f, h * 0.8f}, {}},
+                             Color{0.4f, 0.9f, 0.5f, 1}, Sprites(n).CheckMark());
   Text& t = CreateText(n, "Label", label, std::min(h * 0.6f, 24.0f), {}, TextAnchor::MiddleLeft);
   t.node().GetComponent<RectTransform>()->Stretch(h * 1.3f, 0, 0, 0);
   auto& tg = n.AddComponent<Toggle>();
@@ -161,7 +162,8 @@ InputField& CreateInputField(SceneNode& parent, const std::string& name,
   Image& bg = CreatePanel(parent, name, place, Color{0.95f, 0.95f, 0.97f, 1});
   SceneNode& n = bg.node();
   float fs = std::min(place.size.y * 0.5f, 24.0f);
-  Text& text = CreateText(n, "Text", "", fs, {}, TextAnchor::MiddleLeft, Color{0.1f, 0.1f, 0.12f, 1});
+  Text& text =
+      CreateText(n, "Text", "", fs, {}, TextAnchor::MiddleLeft, Color{0.1f, 0.1f, 0.12f, 1});
   text.node().GetComponent<RectTransform>()->Stretch(12, 0, 12, 0);
   text.wrap = false;
   Text& ph = CreateText(n, "Placeholder", placeholder, fs, {}, TextAnchor::MiddleLeft,

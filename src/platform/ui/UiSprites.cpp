@@ -7,7 +7,9 @@ namespace isl {
 
 namespace {
 // Coverage from a signed distance (negative inside), one pixel of smoothing.
-float Coverage(float d) { return Clamp01(0.5f - d); }
+float Coverage(float d) {
+  return Clamp01(0.5f - d);
+}
 
 SpritePtr Make(int size, const char* name, float border,
                const std::function<float(float, float)>& distance) {
@@ -39,24 +41,23 @@ float SegmentDistance(float px, float py, float ax, float ay, float bx, float by
 
 const SpritePtr& UiSprites::Disc() {
   if (!disc_)
-    disc_ = Make(128, "ui-disc", 0, [](float x, float y) {
-      return std::hypot(x - 64, y - 64) - 63;
-    });
+    disc_ =
+        Make(128, "ui-disc", 0, [](float x, float y) { return std::hypot(x - 64, y - 64) - 63; });
   return disc_;
 }
 
 const SpritePtr& UiSprites::Ring() {
   if (!ring_)
-    ring_ = Make(128, "ui-ring", 0, [](float x, float y) {
-      return std::fabs(std::hypot(x - 64, y - 64) - 59) - 4;
-    });
+    ring_ = Make(128, "ui-ring", 0,
+                 [](float x, float y) { return std::fabs(std::hypot(x - 64, y - 64) - 59) - 4; });
   return ring_;
 }
 
 const SpritePtr& UiSprites::RoundedRect() {
   if (!rounded_)
     rounded_ = Make(64, "ui-rounded", 16, [](float x, float y) {
-      float qx = std::max(std::fabs(x - 32) - 16, 0.0f), qy = std::max(std::fabs(y - 32) - 16, 0.0f);
+      float qx = std::max(std::fabs(x - 32) - 16, 0.0f),
+            qy = std::max(std::fabs(y - 32) - 16, 0.0f);
       return std::hypot(qx, qy) - 15.5f;
     });
   return rounded_;

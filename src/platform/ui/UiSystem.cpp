@@ -55,7 +55,9 @@ UiSystem::UiSystem(Application& app)
   app_.input().AddSource(this);
 }
 
-UiSystem::~UiSystem() { app_.input().RemoveSource(this); }
+UiSystem::~UiSystem() {
+  app_.input().RemoveSource(this);
+}
 
 void UiSystem::Register(Canvas& c) {
   for (auto& r : canvases_)
@@ -72,7 +74,9 @@ void UiSystem::AddContributor(UiInputContributor* c) {
     contributors_.push_back(c);
 }
 
-void UiSystem::RemoveContributor(UiInputContributor* c) { std::erase(contributors_, c); }
+void UiSystem::RemoveContributor(UiInputContributor* c) {
+  std::erase(contributors_, c);
+}
 
 FontSet UiSystem::fonts() {
   if (!fontsTried_) {
@@ -100,7 +104,8 @@ void UiSystem::LayoutAll() {
   }
   std::stable_sort(roots.begin(), roots.end(),
                    [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  float w = static_cast<float>(overlay_.screenWidth()), h = static_cast<float>(overlay_.screenHeight());
+  float w = static_cast<float>(overlay_.screenWidth()),
+        h = static_cast<float>(overlay_.screenHeight());
   for (Canvas* c : roots) {
     float s = c->ScaleFactorFor(w, h);
     c->scaleFactor_ = s;
@@ -177,7 +182,9 @@ bool UiSystem::IsPointerOverUi(int id) const {
   return id == 0 && mouseOver_;
 }
 
-bool UiSystem::textInputActive() const { return focus_ && focusField_ && focusField_->isFocused(); }
+bool UiSystem::textInputActive() const {
+  return focus_ && focusField_ && focusField_->isFocused();
+}
 
 void UiSystem::SetFocus(InputField* f) {
   if (f == focusField_ && focus_) return;
@@ -315,7 +322,8 @@ void UiSystem::RouteTyping() {
   double now = app_.time().unscaledTime();
   // Backspace held repeats after half a second, twenty times a second.
   bool back = backPressed;
-  if (backPressed) backspaceRepeatAt_ = now + 0.5;
+  if (backPressed)
+    backspaceRepeatAt_ = now + 0.5;
   else if (backNow && now >= backspaceRepeatAt_) {
     back = true;
     backspaceRepeatAt_ = now + 0.05;
