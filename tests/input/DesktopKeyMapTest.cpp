@@ -127,6 +127,16 @@ TEST_F(DesktopKeyMapTest, KeysAreLeftAloneWhileTypingAName) {
   EXPECT_FALSE(in().GetButton("R"));
   EXPECT_EQ(in().GetAxis("Vertical"), 0);
   EXPECT_EQ(f->text(), "rw");
+  // Escape ends the edit without opening the pause menu; the next one pauses.
+  Keys({"Escape"});
+  Step();
+  EXPECT_FALSE(f->isFocused());
+  EXPECT_FALSE(in().GetButton("Pause"));
+  Keys({});
+  Step();
+  Keys({"Escape"});
+  Step();
+  EXPECT_TRUE(in().GetButtonDown("Pause"));
 }
 
 TEST_F(DesktopKeyMapTest, MergesWithOnScreenControlsAndScriptedInput) {

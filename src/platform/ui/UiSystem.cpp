@@ -183,7 +183,7 @@ bool UiSystem::IsPointerOverUi(int id) const {
 }
 
 bool UiSystem::textInputActive() const {
-  return focus_ && focusField_ && focusField_->isFocused();
+  return keyboardTaken_ || (focus_ && focusField_ && focusField_->isFocused());
 }
 
 void UiSystem::SetFocus(InputField* f) {
@@ -329,7 +329,8 @@ void UiSystem::RouteTyping() {
     backspaceRepeatAt_ = now + 0.05;
   }
   prevKeys_ = raw_.keysHeld;
-  if (!focus_ || !focusField_) return;
+  keyboardTaken_ = focus_ && focusField_;
+  if (!keyboardTaken_) return;
   focusField_->ApplyTyping(raw_.textTyped, back, submit);
 }
 

@@ -56,7 +56,8 @@ class UiSystem : public RuntimeSystem, public InputSource {
   bool IsPointerOverUi(int id) const;
   /// Whether the mouse wheel was taken by a widget this frame.
   bool wheelUsed() const { return wheelUsed_; }
-  /// A text field has the keyboard.
+  /// A text field has the keyboard, or had it during this frame's routing
+  /// (the Return or Escape that ended the edit is not also a game key).
   bool textInputActive() const;
   void SetFocus(InputField* f);
 
@@ -107,6 +108,7 @@ class UiSystem : public RuntimeSystem, public InputSource {
   std::unordered_map<int, Press> presses_;
   bool mouseOver_ = false;
   bool wheelUsed_ = false;
+  bool keyboardTaken_ = false;
   Ref<Component> focus_;
   InputField* focusField_ = nullptr;
   std::unordered_set<std::string> prevKeys_;
