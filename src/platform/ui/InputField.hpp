@@ -34,6 +34,7 @@ class InputField : public Selectable, public PointerClickHandler {
 
   void OnPointerClick(PointerEventData& e) override;
   void DriveLayout() override;
+  void OnEnable() override { focused_ = false; }  // a copy never starts with the keyboard
   void OnDisable() override;
 
  private:

@@ -1,7 +1,9 @@
 // Builders for scene code: a canvas and the standard widgets with their
 // parts wired (a slider's fill and handle, a toggle's check mark, a scroll
-// list's viewport and content), in the look the game uses. Positions are
-// canvas units from an anchor point of the parent (0..1 in each axis).
+// list's viewport and content), in the look the game uses. A Place puts a
+// widget's anchor at a point of its parent (0..1 in each axis) with the
+// pivot at the same point of the widget, so one anchored at a corner hangs
+// inside that corner; the position moves it from there in canvas units.
 #pragma once
 
 #include <string>
