@@ -129,6 +129,7 @@ TEST_F(EventRoutingTest, DraggingAListCancelsThePressOfTheButtonUnderTheFinger) 
       b.onClick.AddListener([&clicked, i] { clicked.push_back(i); });
     }
   });
+  list->inertia = false;  // exact positions here; the glide has its own test
   Step(2);
   RectTransform& content = *list->content;
   // Ten rows of 50 with spacing 6 and padding 4 + 4, in a viewport 188 high
@@ -157,6 +158,47 @@ TEST_F(EventRoutingTest, DraggingAListCancelsThePressOfTheButtonUnderTheFinger) 
   raw.wheel = 1;
   Step();
   EXPECT_NEAR(content.anchoredPosition.y, contentH - viewH - 40, 1e-3f);
+}
+
+TEST_F(EventRoutingTest, AFlickedListGlidesToAStopWithinItsEnds) {
+  ScrollList* list = nullptr;
+  LoadScene([&](Scene& s) {
+    SceneNode& c = uikit::CreateCanvas(s, "C");
+    list = &uikit::CreateScrollList(c, "List", {{0.5f, 0.5f}, {300, 200}, {}});
+    for (int i = 0; i < 30; ++i)
+      uikit::CreateButton(list->content->node(), "B" + std::to_string(i), "x",
+                          {{0.5f, 1}, {280, 50}, {}});
+  });
+  Step(2);
+  RectTransform& content = *list->content;
+  const float range = list->ScrollRange().y;
+  // A quick flick up: 80 pixels in 4 frames, lifted while moving.
+  Drag({640, 360}, {640, 440}, 4);
+  float atRelease = content.anchoredPosition.y;
+  EXPECT_GT(list->velocity().y, 1000);
+  Step(10);
+  EXPECT_GT(content.anchoredPosition.y, atRelease + 50);
+  Step(600);
+  EXPECT_EQ(list->velocity().y, 0);
+  EXPECT_LE(content.anchoredPosition.y, range);
+  float resting = content.anchoredPosition.y;
+  Step(10);
+  EXPECT_EQ(content.anchoredPosition.y, resting);
+  // A finger that stops before lifting leaves the list where it is.
+  FingerAt(0, {640, 300});
+  Step();
+  FingerAt(0, {640, 260});
+  Step();
+  Step(5);
+  FingerUp(0);
+  Step();
+  float placed = content.anchoredPosition.y;
+  Step(30);
+  EXPECT_EQ(content.anchoredPosition.y, placed);
+  // A strong flick stops at the end rather than past it.
+  for (int i = 0; i < 3; ++i) Drag({640, 300}, {640, 560}, 2);
+  Step(600);
+  EXPECT_NEAR(content.anchoredPosition.y, range, 1e-3f);
 }
 
 TEST_F(EventRoutingTest, SeveralFingersPressSeveralWidgetsAtOnce) {

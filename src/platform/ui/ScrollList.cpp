@@ -1,7 +1,9 @@
 #include "platform/ui/ScrollList.hpp"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/app/Application.hpp"
 #include "platform/scene/SceneNode.hpp"
 #include "platform/ui/Selectable.hpp"
 
@@ -57,11 +59,25 @@ void ScrollList::MoveBy(Vec2 d) {
   if (!(c->anchoredPosition == before)) onValueChanged.Invoke(c->anchoredPosition);
 }
 
-void ScrollList::OnBeginDrag(PointerEventData&) {}
+void ScrollList::OnBeginDrag(PointerEventData&) {
+  dragging_ = true;
+  velocity_ = {};
+}
 
 void ScrollList::OnDrag(PointerEventData& e) {
   float s = e.scaleFactor > 0 ? e.scaleFactor : 1;
-  MoveBy(e.delta / s);
+  Vec2 d = e.delta / s;
+  MoveBy(d);
+  const Time& t = app().time();
+  float dt = t.unscaledDeltaTime();
+  if (dt > 0) velocity_ = velocity_ + (d / dt - velocity_) * 0.5f;  // smoothed over frames
+  lastDragFrame_ = t.frameCount();
+}
+
+void ScrollList::OnEndDrag(PointerEventData&) {
+  dragging_ = false;
+  // A finger that rested before lifting does not flick.
+  if (app().time().frameCount() - lastDragFrame_ > 2 || !inertia) velocity_ = {};
 }
 
 void ScrollList::OnScroll(PointerEventData& e) {
@@ -72,6 +88,17 @@ void ScrollList::OnScroll(PointerEventData& e) {
 void ScrollList::DriveLayout() {
   RectTransform* c = content.get();
   if (!c) return;
+  const Time& t = app().time();
+  if (!dragging_ && glideFrame_ != t.frameCount() && velocity_.SqrLength() > 0) {
+    glideFrame_ = t.frameCount();
+    float dt = t.unscaledDeltaTime();
+    Vec2 before = c->anchoredPosition;
+    MoveBy(velocity_ * dt);
+    velocity_ *= std::pow(Clamp01(decelerationRate), dt);
+    // Reaching an end stops the glide, as does slowing below a unit a second.
+    Vec2 moved = c->anchoredPosition - before;
+    if (moved.SqrLength() < 1e-6f || velocity_.SqrLength() < 1) velocity_ = {};
+  }
   if (vertical) {
     c->anchorMin.y = c->anchorMax.y = c->pivot.y = 1;
   }

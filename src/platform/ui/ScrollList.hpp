@@ -1,6 +1,7 @@
 // A scroll list: a viewport that clips, and a content rectangle inside it
-// moved by dragging (or the mouse wheel), kept within its bounds. The content
-// is anchored at the top (vertical) or left (horizontal) of the viewport.
+// moved by dragging (or the mouse wheel), kept within its bounds. A flick
+// keeps it gliding, slowing down, after the finger lifts. The content is
+// anchored at the top (vertical) or left (horizontal) of the viewport.
 #pragma once
 
 #include "platform/scene/Component.hpp"
@@ -22,6 +23,9 @@ class ScrollList : public Component,
   bool horizontal = false;
   /// Canvas units per wheel step.
   float scrollSensitivity = 40;
+  /// Glide after a flick; the speed left after one second (0: stops at once).
+  bool inertia = true;
+  float decelerationRate = 0.135f;
   UiEvent<Vec2> onValueChanged;
 
   /// How far the content can move (canvas units, 0 when it fits).
@@ -32,12 +36,17 @@ class ScrollList : public Component,
 
   void OnBeginDrag(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;
+  void OnEndDrag(PointerEventData& e) override;
+  Vec2 velocity() const { return velocity_; }
   void OnScroll(PointerEventData& e) override;
   void DriveLayout() override;
 
  private:
   void MoveBy(Vec2 canvasUnits);
   void ClampContent();
+  Vec2 velocity_;  // canvas units per second
+  bool dragging_ = false;
+  int lastDragFrame_ = -1, glideFrame_ = -1;
 };
 
 }  // namespace isl
