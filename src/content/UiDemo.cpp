@@ -9,6 +9,9 @@
 #include "content/TouchControlsPrefab.hpp"
 #include "platform/app/Application.hpp"
 #include "platform/audio/AudioSource.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/MeshFactory.hpp"
+#include "platform/render/MeshRenderer.hpp"
 #include "platform/ui/UiKit.hpp"
 
 namespace isl::content {
@@ -53,9 +56,23 @@ class UiDemo : public Behaviour {
 }  // namespace
 
 void BuildUiDemoScene(Scene& scene) {
+  // A sky, a beach and a few crates behind the widgets, as in a match.
   SceneNode& cam = scene.CreateNode("Main Camera");
   cam.set_tag("MainCamera");
+  cam.set_localPosition({0, 1.8f, -8});
+  cam.set_localEulerAngles({8, 0, 0});
+  cam.AddComponent<Camera>();
   cam.AddComponent<AudioListener>();
+  SceneNode& sand = scene.CreateNode("Sand");
+  sand.set_localPosition({0, 0.3f, 30});
+  sand.AddComponent<MeshRenderer>(MakePlane(60, 60), Material{Color{0.86f, 0.78f, 0.55f, 1}});
+  const Vec3 crates[] = {{-5, 0.8f, 3}, {5.5f, 0.8f, 5}, {-8, 0.8f, 9}, {9, 0.8f, 12}};
+  for (int i = 0; i < 4; ++i) {
+    SceneNode& crate = scene.CreateNode("Crate" + std::to_string(i));
+    crate.set_localPosition(crates[i]);
+    crate.set_localEulerAngles({0, 25.0f * i, 0});
+    crate.AddComponent<MeshRenderer>(MakeBox({1, 1, 1}), Material{Color{0.62f, 0.42f, 0.22f, 1}});
+  }
 
   BuildTouchControls(scene);
 
