@@ -1,44 +1,71 @@
 #include "content/HudLayout.hpp"
 
 #include "platform/scene/Scene.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/UiKit.hpp"
 
 namespace isl::content {
 
 namespace {
 constexpr int kUiLayer = 5;
-
-SceneNode& Ui(Scene& scene, const char* name, SceneNode& parent) {
-  SceneNode& n = scene.CreateNode(name, &parent);
-  n.set_layer(kUiLayer);
-  return n;
-}
+using uikit::Place;
 }  // namespace
-
-SceneNode& BuildControlsRig(Scene& scene) {
-  SceneNode& rig = scene.CreateNode("TCX-FPP-Rig");
-  rig.set_layer(kUiLayer);
-  SceneNode& canvas = Ui(scene, "TCX-Canvas", rig);
-  SceneNode& panel = Ui(scene, "TCX-Panel", canvas);
-  SceneNode& aid = Ui(scene, "AidButton", panel);
-  Ui(scene, "HealthText", aid);
-  SceneNode& list = Ui(scene, "PickUP-Items-List", canvas);
-  SceneNode& viewport = Ui(scene, "Viewport", list);
-  SceneNode& content = Ui(scene, "Content", viewport);
-  SceneNode& sample = Ui(scene, "ButtonSample", content);
-  sample.SetActive(false);  // copies of it become the item buttons
-  return canvas;
-}
 
 SceneNode& BuildGameControllerWithHud(Scene& scene) {
   SceneNode& gc = scene.CreateNode("GameController");
   gc.set_tag("GameController");
-  SceneNode& hud = Ui(scene, "ScreenHUD", gc);
-  SceneNode& weaponHud = Ui(scene, "WeaponHUD", hud);
-  Ui(scene, "Weapon", weaponHud);
-  SceneNode& data = Ui(scene, "Data", weaponHud);
-  Ui(scene, "Mag", data);
-  Ui(scene, "Label", data);
+  SceneNode& hud = scene.CreateNode("ScreenHUD", &gc);
+  hud.AddComponent<RectTransform>();
+  Canvas& canvas = hud.AddComponent<Canvas>();
+  canvas.matchWidthOrHeight = 1;
+  canvas.sortingOrder = 5;  // under the touch controls
+  hud.AddComponent<CanvasGroup>();
+
+  // Top left, clear of the touch buttons: the weapon in hand, its rounds and
+  // its name.
+  SceneNode& weaponHud = uikit::CreateRect(hud, "WeaponHUD", {{0, 1}, {320, 96}, {180, -62}});
+  uikit::CreatePanel(weaponHud, "Backdrop", {{0.5f, 0.5f}, {320, 96}, {}},
+                     Color{0.05f, 0.07f, 0.1f, 0.45f})
+      .raycastTarget = false;
+  // No icon until a weapon is taken: see-through until its sprite is set.
+  uikit::CreateImage(weaponHud, "Weapon", {{0, 0.5f}, {120, 72}, {70, 0}}, Color{1, 1, 1, 0})
+      .raycastTarget = false;
+  SceneNode& data = uikit::CreateRect(weaponHud, "Data", {{1, 0.5f}, {170, 86}, {-95, 0}});
+  Text& mag = uikit::CreateText(data, "Mag", "0/0", 34, {{0.5f, 1}, {170, 46}, {0, -24}},
+                                TextAnchor::MiddleRight);
+  mag.bold = true;
+  mag.raycastTarget = false;
+  uikit::CreateText(data, "Label", "", 18, {{0.5f, 0}, {170, 30}, {0, 18}}, TextAnchor::MiddleRight,
+                    Color{0.85f, 0.88f, 0.9f})
+      .raycastTarget = false;
+
+  // Top centre: the zone's countdown (or the time trial's clock).
+  Text& timer = uikit::CreateText(hud, "Timer", "", 26, {{0.5f, 1}, {360, 40}, {0, -110}});
+  timer.bold = true;
+  timer.shadowColor = Color{0, 0, 0, 0.6f};
+  timer.raycastTarget = false;
+  for (SceneNode* n : {&hud, &weaponHud, &data}) n->SetLayerRecursively(kUiLayer);
   return gc;
+}
+
+void AddTimeTrialLabels(SceneNode& timer) {
+  uikit::CreateText(timer, "Current", "0.00", 30, {{0.5f, 0.5f}, {240, 40}, {0, -4}})
+      .raycastTarget = false;
+  uikit::CreateText(timer, "Best", "", 18, {{0.5f, 0}, {240, 26}, {0, -22}},
+                    TextAnchor::MiddleCenter, Color{1, 0.85f, 0.3f})
+      .raycastTarget = false;
+  timer.SetLayerRecursively(kUiLayer);
+}
+
+SceneNode& AddHintPanel(SceneNode& hud) {
+  Image& panel = uikit::CreatePanel(hud, "InfoUI", {{0.5f, 0}, {620, 70}, {0, 190}});
+  panel.raycastTarget = false;
+  Text& text = uikit::CreateText(panel.node(), "Text", "", 22, {{0.5f, 0.5f}, {600, 60}, {}});
+  text.raycastTarget = false;
+  panel.node().SetLayerRecursively(kUiLayer);
+  panel.node().SetActive(false);
+  return panel.node();
 }
 
 }  // namespace isl::content

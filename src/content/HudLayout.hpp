@@ -1,6 +1,6 @@
-// The player's screen objects shared by the match and the training course:
-// the touch-controls rig with the aid kit button and the pick-up list, and
-// the weapon HUD under the game controller.
+// The weapon HUD under the game controller, shared by the match and the
+// training course. (The touch-controls rig with the aid kit label and the
+// pick-up list is the touch controls prefab's.)
 #pragma once
 
 namespace isl {
@@ -8,15 +8,17 @@ class Scene;
 class SceneNode;
 namespace content {
 
-/// "TCX-FPP-Rig/TCX-Canvas" with "TCX-Panel/AidButton/HealthText" and
-/// "PickUP-Items-List/Viewport/Content/ButtonSample" (an inactive template).
-/// Returns the canvas node.
-SceneNode& BuildControlsRig(Scene& scene);
-
-/// "GameController" (tagged "GameController") carrying "ScreenHUD" with
-/// "WeaponHUD/Weapon", "WeaponHUD/Data/Mag" and "WeaponHUD/Data/Label".
-/// Returns the game controller node.
+/// "GameController" (tagged "GameController") carrying the "ScreenHUD"
+/// canvas with "WeaponHUD/Weapon" (the weapon's icon), "WeaponHUD/Data/Mag"
+/// (rounds) and "WeaponHUD/Data/Label" (the weapon's name), and the timer
+/// label "ScreenHUD/Timer". Returns the game controller node.
 SceneNode& BuildGameControllerWithHud(Scene& scene);
+
+/// Under the timer: "Current" and "Best" labels for a time trial.
+void AddTimeTrialLabels(SceneNode& timer);
+
+/// "InfoUI": a hidden hint panel with its text, low in the middle of `hud`.
+SceneNode& AddHintPanel(SceneNode& hud);
 
 }  // namespace content
 }  // namespace isl

@@ -6,6 +6,7 @@
 #include "content/ItemModels.hpp"
 #include "content/ModelMeshes.hpp"
 #include "content/PrefabLibrary.hpp"
+#include "content/TouchControlsPrefab.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/Environment.hpp"
 #include "platform/scene/Scene.hpp"
@@ -48,9 +49,7 @@ void BuildMatchObjects(Scene& scene, const IslandData& island) {
   BuildGameControllerWithHud(scene);
   SceneNode& music = scene.CreateNode("Musics");
   music.set_tag("Music");
-  SceneNode& timer = scene.CreateNode("Timer");  // the zone countdown label
-  timer.set_layer(5);
-  BuildControlsRig(scene);
+  BuildTouchControls(scene);
   BuildPrefabLibrary(scene);
 }
 

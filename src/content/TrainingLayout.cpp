@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/HudLayout.hpp"
+#include "content/TouchControlsPrefab.hpp"
 #include "platform/scene/Scene.hpp"
 
 namespace isl::content {
@@ -62,14 +63,11 @@ void BuildTrainingCourse(Scene& scene) {
   scene.CreateNode("Hint Climb", &hints).set_position({0, 0, -32});
   scene.CreateNode("Hint Shoot", &hints).set_position({0, 0, -16});
 
-  BuildGameControllerWithHud(scene);
+  SceneNode& gc = BuildGameControllerWithHud(scene);
   scene.CreateNode("Musics").set_tag("Music");
-  SceneNode& timer = scene.CreateNode("Timer");
-  timer.set_layer(5);
-  scene.CreateNode("Current", &timer).set_layer(5);
-  scene.CreateNode("Best", &timer).set_layer(5);
-  scene.CreateNode("InfoUI").set_layer(5);
-  BuildControlsRig(scene);
+  AddTimeTrialLabels(*gc.Find("ScreenHUD/Timer"));
+  AddHintPanel(*gc.Find("ScreenHUD"));
+  BuildTouchControls(scene);
 }
 
 }  // namespace isl::content

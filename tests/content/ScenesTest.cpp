@@ -7,6 +7,10 @@
 #include "content/IslandBuilder.hpp"
 #include "content/Scenes.hpp"
 #include "platform/scene/Scene.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Text.hpp"
 #include "support/TestApp.hpp"
 #include "zone/Zone.hpp"
 #include "zone/ZoneCircle.hpp"
@@ -57,8 +61,10 @@ TEST_F(ScenesTest, EverySceneCarriesItsNamedObjects) {
             {"Plane/SeatPoint", "Island/Terrain", "LootPoints/Loot 000", "BotSeats/Seat 00"})},
       {"training",
        {"PlayerData", "Player", "GameController", "ScreenHUD", "TCX-Canvas", "Timer", "Musics"},
-       Join(kHudPaths, {"Timer/Current", "Timer/Best", "Course/Stage 1/Switch",
-                        "Course/Stage 1/Targets/Boss/Health/Bar", "Course/Finish"})},
+       Join(kHudPaths,
+            {"GameController/ScreenHUD/Timer/Current", "GameController/ScreenHUD/Timer/Best",
+             "GameController/ScreenHUD/InfoUI/Text", "Course/Stage 1/Switch",
+             "Course/Stage 1/Targets/Boss/Health/Bar", "Course/Finish"})},
   };
   for (const SceneCase& c : cases) {
     SCOPED_TRACE(c.scene);
@@ -85,8 +91,16 @@ TEST_F(ScenesTest, MatchObjectsHaveTheirTagsLayersAndStates) {
   ASSERT_NE(sample, nullptr);
   EXPECT_FALSE(sample->activeSelf());
   EXPECT_EQ(app->Find("ButtonSample"), nullptr);
-  EXPECT_TRUE(
-      app->Find("TCX-FPP-Rig/TCX-Canvas/PickUP-Items-List/Viewport/Content")->activeInHierarchy());
+  EXPECT_NE(sample->GetComponent<Button>(), nullptr);
+  EXPECT_NE(sample->GetComponent<Image>(), nullptr);
+  // The HUD labels are texts the weapon and health code can write to.
+  for (const char* p :
+       {"GameController/ScreenHUD/WeaponHUD/Data/Mag",
+        "GameController/ScreenHUD/WeaponHUD/Data/Label", "GameController/ScreenHUD/Timer",
+        "TCX-FPP-Rig/TCX-Canvas/TCX-Panel/AidButton/HealthText"})
+    EXPECT_NE(app->Find(p)->GetComponent<Text>(), nullptr) << p;
+  EXPECT_NE(app->Find("GameController/ScreenHUD/WeaponHUD/Weapon")->GetComponent<Image>(), nullptr);
+  EXPECT_NE(app->Find("GameController/ScreenHUD")->GetComponent<Canvas>(), nullptr);
 }
 
 TEST_F(ScenesTest, MatchMarkersFollowTheIslandData) {
