@@ -8,6 +8,7 @@
 #include "content/Scenes.hpp"
 #include "platform/app/Application.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/input/DesktopKeyMap.hpp"
 #include "platform/render/WindowDriver.hpp"
 
 namespace {
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
   if (!window) opt.app.headless = true;
   isl::Application app(opt.app);
   isl::content::RegisterScenes(app);
+  app.System<isl::DesktopKeyMap>();
 
   int index = 0;
   if (!opt.scene.empty()) {
