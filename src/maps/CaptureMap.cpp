@@ -11,12 +11,13 @@
 
 namespace isl {
 
-std::string CaptureMap::SnapshotPath() const { return app().dataDir() + "/MiniMap.png"; }
+std::string CaptureMap::SnapshotPath() const {
+  return app().dataDir() + "/MiniMap.png";
+}
 
 namespace {
 // Replaces `path` whole or not at all: a reader never sees half a PNG.
-bool WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes,
-                    std::string& why) {
+bool WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why) {
   std::string tmp = path + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
@@ -24,7 +25,8 @@ bool WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes,
       why = "cannot write in " + std::filesystem::path(path).parent_path().string();
       return false;
     }
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) {
       why = "writing " + tmp + " failed";
       std::remove(tmp.c_str());
