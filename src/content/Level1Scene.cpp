@@ -1,4 +1,5 @@
 #include "content/Level1Layout.hpp"
+#include "content/MapsHud.hpp"
 #include "content/Scenes.hpp"
 #include "content/ZonePrefab.hpp"
 #include "platform/scene/Scene.hpp"
@@ -12,6 +13,7 @@ void BuildLevel1Scene(Scene& scene) {
   // Each subsystem adds its objects below, one call per part.
   BuildLevel1World(scene);  // the island, its spawn markers and the match's named objects
   BuildZonePrefab(scene, IslandZoneSettings(scene.app()));
+  BuildMapsHud(scene);
 }
 
 }  // namespace isl::content

@@ -1,4 +1,5 @@
 #include "content/LobbyLayout.hpp"
+#include "content/MapsHud.hpp"
 #include "content/Scenes.hpp"
 #include "platform/scene/Scene.hpp"
 
@@ -10,6 +11,7 @@ void BuildLobbyScene(Scene& scene) {
   cam.set_localPosition({0, 2, -10});
   // Each subsystem adds its objects below, one call per part.
   BuildLobbyObjects(scene);
+  BuildPlaneFlyover(scene, {-600, 220, 400}, {0, 240, 420}, {600, 220, 400});
 }
 
 }  // namespace isl::content
