@@ -10,7 +10,7 @@ namespace isl::content {
 void BuildLobbyObjects(Scene& scene) {
   scene.CreateNode("PlayerData");
   SceneNode& stage = scene.CreateNode("Stage");
-  stage.set_position({0, 0, 0});
+  stage.set_position({0, 0.3f, 0});  // the plinth stands clear of the sea
   // A sandy plinth in the sea, framed by the menu camera.
   stage.AddComponent<MeshRenderer>(MakeCylinder(1.1f, 0.2f, 24, true, {0.85f, 0.8f, 0.7f}),
                                    Material{});
