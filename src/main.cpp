@@ -8,6 +8,7 @@
 #include "content/Scenes.hpp"
 #include "platform/app/Application.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/services/ProfileServices.hpp"
 
 namespace {
 
@@ -94,13 +95,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   isl::Application app(opt.app);
+  isl::InstallProfileServices(app);
   isl::content::RegisterScenes(app);
 
   int index = 0;
   if (!opt.scene.empty()) {
     long n;
-    if (ParseNumber(opt.scene, n)) index = static_cast<int>(n);
-    else index = app.scenes().IndexOf(opt.scene);
+    if (ParseNumber(opt.scene, n))
+      index = static_cast<int>(n);
+    else
+      index = app.scenes().IndexOf(opt.scene);
     if (!app.scenes().HasScene(index)) {
       std::fprintf(stderr, "islandfall: no scene %s\n%s\n", opt.scene.c_str(), kUsage);
       return 2;

@@ -96,7 +96,8 @@ TEST_F(ClothManagerTest, JacketsPantsAndShoesFallBackToTheDefaultPart) {
     bool defaultPart;
     std::vector<int> shown;
   };
-  const Case cases[] = {{1, false, {0}}, {0, true, {}}, {2, false, {1}}, {3, true, {}}, {-7, true, {}}};
+  const Case cases[] = {
+      {1, false, {0}}, {0, true, {}}, {2, false, {1}}, {3, true, {}}, {-7, true, {}}};
   for (const Category& cat : categories) {
     for (const Case& c : cases) {
       (cloth->*cat.set)(c.number - 1);

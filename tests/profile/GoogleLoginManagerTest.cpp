@@ -16,7 +16,8 @@ TEST_F(GoogleLoginManagerTest, LogsTheSignedInUserOrTheFailure) {
     auto gs = std::make_shared<LocalGameServices>(*app, LocalGameServicesSettings{0.1f, fail});
     app->SetService<IGameServices>(gs);
     log.Clear();
-    LoadScene([](Scene& s) { s.CreateNode("GoogleLoginManager").AddComponent<GoogleLoginManager>(); });
+    LoadScene(
+        [](Scene& s) { s.CreateNode("GoogleLoginManager").AddComponent<GoogleLoginManager>(); });
     Step();
     EXPECT_TRUE(gs->active());
     EXPECT_TRUE(log.Lines().empty());  // the outcome comes later
@@ -31,7 +32,8 @@ TEST_F(GoogleLoginManagerTest, LogsTheSignedInUserOrTheFailure) {
 }
 
 TEST_F(GoogleLoginManagerTest, WithoutTheServiceTheSignInFails) {
-  LoadScene([](Scene& s) { s.CreateNode("GoogleLoginManager").AddComponent<GoogleLoginManager>(); });
+  LoadScene(
+      [](Scene& s) { s.CreateNode("GoogleLoginManager").AddComponent<GoogleLoginManager>(); });
   Step(5);
   EXPECT_EQ(log.Lines(), std::vector<std::string>{"❌ LOGIN FAILED"});
 }
@@ -39,7 +41,8 @@ TEST_F(GoogleLoginManagerTest, WithoutTheServiceTheSignInFails) {
 TEST_F(GoogleLoginManagerTest, TheOutcomeIsLoggedEvenAfterTheSceneHasGone) {
   auto gs = std::make_shared<LocalGameServices>(*app, LocalGameServicesSettings{0.3f, false});
   app->SetService<IGameServices>(gs);
-  LoadScene([](Scene& s) { s.CreateNode("GoogleLoginManager").AddComponent<GoogleLoginManager>(); });
+  LoadScene(
+      [](Scene& s) { s.CreateNode("GoogleLoginManager").AddComponent<GoogleLoginManager>(); });
   Step();
   LoadScene([](Scene& s) { s.CreateNode("Other"); });
   Step(30);
