@@ -51,13 +51,13 @@ TEST_F(FrameOrderTest, PhasesRunInTheDocumentedOrder) {
   EXPECT_EQ(trace, (std::vector<std::string>{"Awake", "OnEnable"}));
   trace.clear();
   app->Step(0.02f);  // one fixed step; the behaviour has not started, so no FixedUpdate
-  EXPECT_EQ(trace, (std::vector<std::string>{"physics", "Start", "Update", "animate", "LateUpdate",
-                                             "render", "OnGUI", "frameEnd"}));
+  EXPECT_EQ(trace, (std::vector<std::string>{"physics", "Start", "Update", "animate",
+                                             "LateUpdate", "render", "OnGUI", "frameEnd"}));
   trace.clear();
   app->Step(0.02f);
-  EXPECT_EQ(trace,
-            (std::vector<std::string>{"FixedUpdate", "physics", "Update", "routine", "animate",
-                                      "LateUpdate", "endOfFrame", "render", "OnGUI", "frameEnd"}));
+  EXPECT_EQ(trace, (std::vector<std::string>{"FixedUpdate", "physics", "Update", "routine",
+                                             "animate", "LateUpdate", "endOfFrame", "render",
+                                             "OnGUI", "frameEnd"}));
   trace.clear();
   app->Step(0.045f);  // two fixed steps (0.04 s), the remainder carries over
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "physics"), 2);

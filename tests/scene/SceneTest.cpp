@@ -149,8 +149,8 @@ TEST_F(SceneTest, InstantiateClonesSubtreeAndRemapsRefs) {
   auto* cc = copy.GetComponent<Counter>();
   ASSERT_NE(cc, nullptr);
   EXPECT_EQ(cc->value, 7);
-  EXPECT_EQ(cc->awake, 2);                           // fields are copied, then the clone wakes
-  EXPECT_EQ(cc->target.get(), copy.Find("Muzzle"));  // inside: remapped
+  EXPECT_EQ(cc->awake, 2);  // fields are copied, then the clone wakes
+  EXPECT_EQ(cc->target.get(), copy.Find("Muzzle"));       // inside: remapped
   EXPECT_EQ(cc->peer.get(), s.Find("Outside")->GetComponent<Counter>());  // outside: kept
   EXPECT_FALSE(copy.Find("Off")->activeSelf());
   EXPECT_NEAR(copy.Find("Muzzle")->position().x, 10.0f, 1e-5f);
