@@ -1,5 +1,6 @@
 #include "content/ProfileObjects.hpp"
 #include "content/Scenes.hpp"
+#include "content/ZonePrefab.hpp"
 #include "platform/scene/Scene.hpp"
 
 namespace isl::content {
@@ -9,6 +10,7 @@ void BuildLevel1Scene(Scene& scene) {
   cam.set_tag("MainCamera");
   cam.set_localPosition({0, 2, -10});
   // Each subsystem adds its objects below, one call per part.
+  BuildZonePrefab(scene);
   AddPlayerData(scene);
 }
 
