@@ -82,17 +82,23 @@ TimedRoutine SavePlayerData::StartupSequence() {
     Log::Warning("SavePlayerData: no cloud save service; the profile stays on this device");
     co_return;
   }
-  Status st = co_await app().GetService<ICloudSave>()->InitializeAsync();
+  // Awaited futures and routines are named locals: GCC 12 mishandles
+  // temporaries with destructors inside co_await expressions.
+  Future<Status> init = app().GetService<ICloudSave>()->InitializeAsync();
+  Status st = co_await init;
   if (!st.ok) throw std::runtime_error("cloud services failed to start: " + st.message);
   if (!app().GetService<ICloudSave>()->IsSignedIn()) {
-    st = co_await app().GetService<ICloudSave>()->SignInAnonymouslyAsync();
+    Future<Status> signIn = app().GetService<ICloudSave>()->SignInAnonymouslyAsync();
+    st = co_await signIn;
     if (!st.ok) throw std::runtime_error("anonymous sign-in failed: " + st.message);
   }
   cloudReady = true;
-  co_await LoadFromCloud();
+  TimedRoutine read = LoadFromCloud();
+  co_await read;
   LoadLocal();
   loaded = true;
-  co_await SaveToCloud();
+  TimedRoutine write = SaveToCloud();
+  co_await write;
 }
 
 void SavePlayerData::SaveLocal() {
@@ -181,7 +187,8 @@ TimedRoutine SavePlayerData::LoadFromCloud() {
     ICloudSave* cloud = app().GetService<ICloudSave>();
     if (!cloud) throw std::runtime_error("no cloud save service");
     std::set<std::string> keys(CloudKeys().begin(), CloudKeys().end());
-    CloudLoadResult result = co_await cloud->LoadAsync(std::move(keys));
+    Future<CloudLoadResult> request = cloud->LoadAsync(std::move(keys));
+    CloudLoadResult result = co_await request;
     failed = !result.status.ok || !ApplyCloudItems(result.items);
   } catch (...) {
     failed = true;
@@ -231,8 +238,10 @@ TimedRoutine SavePlayerData::SendCloudWrites(std::shared_ptr<WriteQueue> queue) 
     sender.inFlight = std::move(queue->nextWaiters);
     queue->nextWaiters.clear();
     Status st = Status::Fail("no cloud save service");
-    if (ICloudSave* cloud = app().GetService<ICloudSave>())
-      st = co_await cloud->SaveAsync(std::move(data));
+    if (ICloudSave* cloud = app().GetService<ICloudSave>()) {
+      Future<Status> sent = cloud->SaveAsync(std::move(data));
+      st = co_await sent;
+    }
     for (auto& w : sender.inFlight) {
       w->status = st;
       w->done = true;
@@ -249,7 +258,7 @@ bool SavePlayerData::cloudWritePending() const {
 TimedRoutine SavePlayerData::SaveToCloud() {
   if (!cloudReady || !app().GetService<ICloudSave>()) co_return;
   std::shared_ptr<WriteResult> result = QueueCloudWrite();
-  if (!result->done) co_await WaitUntil([result] { return result->done; });
+  while (!result->done) co_await NextFrame();
   if (!result->status.ok) throw std::runtime_error("cloud save failed: " + result->status.message);
 }
 

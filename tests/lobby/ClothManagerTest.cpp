@@ -3,6 +3,7 @@
 // head, and the hair remembered across helmets.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,13 +85,14 @@ TEST_F(ClothManagerTest, HeadNumbersShowTheirHeadAndLeaveTheFirstAlone) {
 
 TEST_F(ClothManagerTest, JacketsPantsAndShoesFallBackToTheDefaultPart) {
   struct Category {
-    void (ClothManager::*set)(int);
-    std::vector<Ref<SceneNode>> ClothManager::*list;
+    std::function<void(ClothManager&, int)> set;
+    const std::vector<Ref<SceneNode>>& list;
     const char* defaultPart;
   };
-  const Category categories[] = {{&ClothManager::SetJackets, &ClothManager::Jackets, "M_Body"},
-                                 {&ClothManager::SetPants, &ClothManager::Pants, "M_Lags"},
-                                 {&ClothManager::SetShoes, &ClothManager::Shoes, "M_Foot"}};
+  const Category categories[] = {
+      {[](ClothManager& c, int i) { c.SetJackets(i); }, cloth->Jackets, "M_Body"},
+      {[](ClothManager& c, int i) { c.SetPants(i); }, cloth->Pants, "M_Lags"},
+      {[](ClothManager& c, int i) { c.SetShoes(i); }, cloth->Shoes, "M_Foot"}};
   struct Case {
     int number;
     bool defaultPart;
@@ -100,9 +102,9 @@ TEST_F(ClothManagerTest, JacketsPantsAndShoesFallBackToTheDefaultPart) {
       {1, false, {0}}, {0, true, {}}, {2, false, {1}}, {3, true, {}}, {-7, true, {}}};
   for (const Category& cat : categories) {
     for (const Case& c : cases) {
-      (cloth->*cat.set)(c.number - 1);
+      cat.set(*cloth, c.number - 1);
       EXPECT_EQ(Shown(cat.defaultPart), c.defaultPart) << cat.defaultPart << " " << c.number;
-      EXPECT_EQ(ShownEntries(cloth->*cat.list), c.shown) << cat.defaultPart << " " << c.number;
+      EXPECT_EQ(ShownEntries(cat.list), c.shown) << cat.defaultPart << " " << c.number;
     }
   }
 }

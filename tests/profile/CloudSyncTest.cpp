@@ -305,7 +305,8 @@ TEST_F(CloudSyncTest, AWaitedWriteCompletesOnceItsValuesAreInTheCloud) {
     SavePlayerData* target;
     bool* flag;
     TimedRoutine Run() {
-      co_await target->SaveToCloud();
+      TimedRoutine write = target->SaveToCloud();
+      co_await write;
       *flag = true;
     }
   };

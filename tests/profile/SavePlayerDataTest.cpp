@@ -109,10 +109,11 @@ TEST_F(ProfileLocalTest, FirstRunKeepsDefaultsAndHoldsAFreshIdInMemoryOnly) {
 
   // A save stores it, and from then on every instance reads it.
   next.SaveLocal();
-  SavePlayerData& third = LoadProfileScene();
+  std::string saved = next.playerID;
+  SavePlayerData& third = LoadProfileScene();  // `next` is gone with its scene
   third.load();
   EXPECT_TRUE(third.isLoaded());
-  EXPECT_EQ(third.playerID, next.playerID);
+  EXPECT_EQ(third.playerID, saved);
 }
 
 TEST_F(ProfileLocalTest, LoadLocalRestoresStoredKeysAndKeepsFieldsWithoutOne) {
