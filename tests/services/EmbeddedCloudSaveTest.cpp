@@ -4,6 +4,9 @@
 // status without touching the stored copy.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "platform/app/Application.hpp"
@@ -153,15 +156,24 @@ TEST_F(EmbeddedCloudTest, ConfiguredFailuresFailTheirOperationAndKeepTheStoredCo
   EXPECT_EQ(damaged.items.at("PlayerName").AsString(), std::nullopt);
 }
 
-TEST_F(EmbeddedCloudTest, AnUnopenableStoreFailsInitialisation) {
+TEST_F(EmbeddedCloudTest, AnUnusableStoreFailsInitialisationAndIsLeftAlone) {
   // A directory where the database file should be.
-  std::string blocked = dir.path + "/blocked";
-  std::filesystem::create_directories(blocked + "/cloud.sqlite");
-  auto cloud =
-      std::make_shared<EmbeddedCloudSave>(*app, EmbeddedCloudSettings{}, blocked + "/cloud.sqlite");
-  Status st = Await(cloud->InitializeAsync());
-  EXPECT_FALSE(st.ok);
-  EXPECT_FALSE(st.message.empty());
+  std::string blocked = dir.path + "/blocked/cloud.sqlite";
+  std::filesystem::create_directories(blocked);
+  // A file that is not a database.
+  std::string garbage = dir.path + "/garbage.sqlite";
+  const std::string junk(4096, 'x');
+  { std::ofstream(garbage, std::ios::binary) << junk; }
+  for (const std::string& path : {blocked, garbage}) {
+    auto cloud = std::make_shared<EmbeddedCloudSave>(*app, Fast(), path);
+    Status st = Await(cloud->InitializeAsync());
+    EXPECT_FALSE(st.ok) << path;
+    EXPECT_FALSE(st.message.empty());
+    EXPECT_FALSE(Await(cloud->SignInAnonymouslyAsync()).ok);
+  }
+  std::ifstream in(garbage, std::ios::binary);
+  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, junk);
 }
 
 TEST(CloudValueText, ParsesWholeNumbersOnly) {
