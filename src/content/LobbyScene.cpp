@@ -9,7 +9,7 @@ void BuildLobbyScene(Scene& scene) {
   cam.set_tag("MainCamera");
   cam.set_localPosition({0, 2, -10});
   // Each subsystem adds its objects below, one call per part.
-  AddPlayerData(scene);
+  AddLobbyProfile(scene);
 }
 
 }  // namespace isl::content
