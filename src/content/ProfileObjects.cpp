@@ -41,7 +41,7 @@ NameSetupUI& AddNamePrompt(Scene& scene, SavePlayerData& saveData) {
 
 ShowPlayerName& AddPlayerNameLabel(Scene& scene) {
   SceneNode& canvas = uikit::CreateCanvas(scene, "PlayerNameHUD", {1280, 720}, 5);
-  Text& text = uikit::CreateText(canvas, "PlayerName", "", 24, {{0, 1}, {360, 40}, {200, -30}},
+  Text& text = uikit::CreateText(canvas, "PlayerName", "", 24, {{0, 1}, {360, 40}, {24, -20}},
                                  TextAnchor::MiddleLeft);
   text.bold = true;
   auto& show = canvas.AddComponent<ShowPlayerName>();
