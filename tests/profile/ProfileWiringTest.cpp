@@ -11,7 +11,9 @@
 #include "platform/app/Application.hpp"
 #include "platform/services/EmbeddedCloudSave.hpp"
 #include "profile/GoogleLoginManager.hpp"
+#include "profile/NameSetupUI.hpp"
 #include "profile/SavePlayerData.hpp"
+#include "profile/ShowPlayerName.hpp"
 #include "support/TestApp.hpp"
 
 namespace isl {
@@ -33,6 +35,13 @@ TEST_F(ProfileWiringTest, ScenesCarryTheProfileObjects) {
     EXPECT_EQ(pd != nullptr && pd->GetComponent<SavePlayerData>() != nullptr, c.playerData)
         << c.scene;
     EXPECT_EQ(app->FindObjectOfType<GoogleLoginManager>() != nullptr, c.login) << c.scene;
+    NameSetupUI* prompt = app->FindObjectOfType<NameSetupUI>();
+    EXPECT_EQ(prompt != nullptr, c.namePrompt) << c.scene;
+    EXPECT_EQ(app->FindObjectOfType<ShowPlayerName>() != nullptr, c.namePrompt) << c.scene;
+    if (prompt) {
+      EXPECT_TRUE(prompt->nameInput && prompt->panel);
+      EXPECT_EQ(prompt->saveData.get(), pd->GetComponent<SavePlayerData>());
+    }
   }
 }
 
