@@ -27,9 +27,10 @@ TEST_F(ProfileWiringTest, ScenesCarryTheProfileObjects) {
     const char* scene;
     bool playerData;
     bool login;
+    bool namePrompt;
   };
-  for (Case c :
-       {Case{"startup", false, true}, Case{"lobby", true, false}, Case{"level1", true, false}}) {
+  for (Case c : {Case{"startup", false, true, false}, Case{"lobby", true, false, true},
+                 Case{"level1", true, false, false}}) {
     app->scenes().LoadSceneNow(app->scenes().IndexOf(c.scene));
     SceneNode* pd = app->Find("PlayerData");
     EXPECT_EQ(pd != nullptr && pd->GetComponent<SavePlayerData>() != nullptr, c.playerData)
