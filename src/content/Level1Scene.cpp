@@ -1,3 +1,4 @@
+#include "content/MapsHud.hpp"
 #include "content/ProfileObjects.hpp"
 #include "content/Scenes.hpp"
 #include "content/ZonePrefab.hpp"
@@ -11,6 +12,7 @@ void BuildLevel1Scene(Scene& scene) {
   cam.set_localPosition({0, 2, -10});
   // Each subsystem adds its objects below, one call per part.
   BuildZonePrefab(scene);
+  BuildMapsHud(scene);
   AddPlayerData(scene);
 }
 
