@@ -200,7 +200,9 @@ TEST_F(CloudSyncTest, AFailedOrEmptyReadChangesNothing) {
   };
   for (Case c : {Case{true, true, 1}, Case{false, false, 0}}) {
     cloud->settings().failLoad = c.failLoad;
-    if (c.cloudHasData) ASSERT_TRUE(cloud->Store(FullCloudCopy()));
+    if (c.cloudHasData) {
+      ASSERT_TRUE(cloud->Store(FullCloudCopy()));
+    }
     log.Clear();
     SavePlayerData& d = LoadProfileScene([](SavePlayerData& s) { s.playerID = "P10101010"; });
     ASSERT_TRUE(FinishStartup());
