@@ -1,5 +1,6 @@
 #include "content/Level1Layout.hpp"
 #include "content/MapsHud.hpp"
+#include "content/ProfileObjects.hpp"
 #include "content/Scenes.hpp"
 #include "content/ZonePrefab.hpp"
 #include "platform/scene/Scene.hpp"
@@ -14,6 +15,7 @@ void BuildLevel1Scene(Scene& scene) {
   BuildLevel1World(scene);  // the island, its spawn markers and the match's named objects
   BuildZonePrefab(scene, IslandZoneSettings(scene.app()));
   BuildMapsHud(scene);
+  AddPlayerData(scene);
 }
 
 }  // namespace isl::content

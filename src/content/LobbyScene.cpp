@@ -1,5 +1,6 @@
 #include "content/LobbyLayout.hpp"
 #include "content/MapsHud.hpp"
+#include "content/ProfileObjects.hpp"
 #include "content/Scenes.hpp"
 #include "platform/scene/Scene.hpp"
 
@@ -12,6 +13,7 @@ void BuildLobbyScene(Scene& scene) {
   // Each subsystem adds its objects below, one call per part.
   BuildLobbyObjects(scene);
   BuildPlaneFlyover(scene, {-600, 220, 400}, {0, 240, 420}, {600, 220, 400});
+  AddLobbyProfile(scene);
 }
 
 }  // namespace isl::content

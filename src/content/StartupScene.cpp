@@ -1,4 +1,5 @@
 #include "content/MapsHud.hpp"
+#include "content/ProfileObjects.hpp"
 #include "content/RenderShowcase.hpp"
 #include "content/Scenes.hpp"
 #include "platform/scene/Scene.hpp"
@@ -14,6 +15,7 @@ void BuildStartupScene(Scene& scene) {
   // The intro fly-by: a transport plane crossing the island, watched from behind.
   SceneNode& plane = BuildPlaneFlyover(scene, {-40, 45, -160}, {0, 45, 40}, {40, 45, 400}, 18);
   AttachPlaneLookCamera(scene, plane);
+  AddGameServicesLogin(scene);
 }
 
 }  // namespace isl::content
