@@ -14,13 +14,11 @@
 namespace isl::content {
 
 void BuildMatchObjects(Scene& scene, const IslandData& island) {
-  scene.CreateNode("PlayerData");
-
   const PlaneRoute& route = island.plane;
   Quat heading = Quat::LookRotation(route.end - route.start);
   SceneNode& plane = scene.CreateNode("Plane");
   plane.SetPositionAndRotation(route.start, heading);
-  AddModelNode(plane, MakePlaneModel());
+  AddModelNode(plane, MakePlaneModel()).set_name("Model");
   SceneNode& seat = scene.CreateNode("SeatPoint", &plane);
   seat.set_localPosition(PlaneSeatPosition());
   scene.CreateNode("PlaneEndPoint").set_position(route.end);

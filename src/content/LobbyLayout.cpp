@@ -8,7 +8,6 @@
 namespace isl::content {
 
 void BuildLobbyObjects(Scene& scene) {
-  scene.CreateNode("PlayerData");
   SceneNode& stage = scene.CreateNode("Stage");
   stage.set_position({0, 0.3f, 0});  // the plinth stands clear of the sea
   // A sandy plinth in the sea, framed by the menu camera.

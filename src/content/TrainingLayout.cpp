@@ -34,7 +34,6 @@ void Stage(Scene& scene, SceneNode& parent, int index, float z, int minions) {
 }  // namespace
 
 void BuildTrainingCourse(Scene& scene) {
-  scene.CreateNode("PlayerData");
   SceneNode& ground = scene.CreateNode("Ground");
   ground.set_tag("Ground");
 

@@ -73,7 +73,7 @@ TEST_F(PrefabLibraryTest, LootZoneWallAndParachuteTemplatesExist) {
   EXPECT_NEAR(lo.y, 0, 1e-3f);
   EXPECT_NEAR(hi.y, 1, 1e-3f);
   EXPECT_NE(app->Find("Prefabs/Parachute"), nullptr);
-  ASSERT_NE(app->Find("Plane/Plane"), nullptr) << "the plane has its model";
+  ASSERT_NE(app->Find("Plane/Model"), nullptr) << "the plane has its model";
 }
 
 TEST_F(PrefabLibraryTest, EveryPieceOfTheIslandIsDrawn) {

@@ -60,7 +60,7 @@ TEST_F(ScenesTest, EverySceneCarriesItsNamedObjects) {
        Join(kHudPaths,
             {"Plane/SeatPoint", "Island/Terrain", "LootPoints/Loot 000", "BotSeats/Seat 00"})},
       {"training",
-       {"PlayerData", "Player", "GameController", "ScreenHUD", "TCX-Canvas", "Timer", "Musics"},
+       {"Player", "GameController", "ScreenHUD", "TCX-Canvas", "Timer", "Musics"},
        Join(kHudPaths,
             {"GameController/ScreenHUD/Timer/Current", "GameController/ScreenHUD/Timer/Best",
              "GameController/ScreenHUD/InfoUI/Text", "Course/Stage 1/Switch",
@@ -72,6 +72,12 @@ TEST_F(ScenesTest, EverySceneCarriesItsNamedObjects) {
     EXPECT_NE(app->Find("Main Camera"), nullptr);
     for (const char* n : c.byName) EXPECT_NE(app->Find(n), nullptr) << n;
     for (const char* p : c.byPath) EXPECT_NE(app->Find(p), nullptr) << p;
+    // Each named object exactly once: two builders must not both make it.
+    for (const char* n : c.byName) {
+      int count = 0;
+      app->activeScene().ForEachNode([&](SceneNode& node) { count += node.name() == n; });
+      EXPECT_EQ(count, 1) << n;
+    }
   }
 }
 
