@@ -74,7 +74,7 @@ float BaseHeight(uint64_t seed, float x, float z) {
 constexpr float kTownBlend = 45;  // metres from a plateau's edge back to the hills
 constexpr float kPadBlend = 10;
 
-void LevelTown(Heightfield& hf, const Town& t) {
+void LevelTown(TerrainGrid& hf, const Town& t) {
   // Fully level a cell and a half past the edge so every grid triangle that
   // touches the plateau is flat.
   float flat = t.radius + hf.cellSize() * 1.5f;
@@ -96,7 +96,7 @@ void LevelTown(Heightfield& hf, const Town& t) {
 
 /// Levels the ground under a house's plot to `height`; the margin keeps every
 /// grid triangle that touches the plot flat.
-void LevelPlot(Heightfield& hf, const PlacedBuilding& b, float height) {
+void LevelPlot(TerrainGrid& hf, const PlacedBuilding& b, float height) {
   float margin = hf.cellSize() * 1.5f;
   Vec2 half = b.layout.plotHalfSize;
   float reach = half.Length() + margin + kPadBlend;
@@ -244,7 +244,7 @@ bool NearTown(const IslandData& d, Vec3 p, float extra) {
   return false;
 }
 
-float MaxSlopeAround(const Heightfield& hf, Vec3 p, float radius) {
+float MaxSlopeAround(const TerrainGrid& hf, Vec3 p, float radius) {
   float worst = hf.SlopeAt(p.x, p.z);
   for (int k = 0; k < 8; ++k) {
     float a = k * kPi / 4;
@@ -429,7 +429,7 @@ int IslandData::TownAt(float x, float z) const {
 IslandData GenerateIsland(const IslandSettings& settings) {
   IslandData d;
   d.settings = settings;
-  d.terrain = Heightfield(settings.resolution, settings.size);
+  d.terrain = TerrainGrid(settings.resolution, settings.size);
   for (int j = 0; j < settings.resolution; ++j)
     for (int i = 0; i < settings.resolution; ++i) {
       Vec3 p = d.terrain.SamplePosition(i, j);

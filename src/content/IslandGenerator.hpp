@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "content/BuildingLayout.hpp"
-#include "content/Heightfield.hpp"
+#include "content/TerrainGrid.hpp"
 
 namespace isl::content {
 
@@ -101,7 +101,7 @@ struct NavLink {
 
 struct IslandData {
   IslandSettings settings;
-  Heightfield terrain;
+  TerrainGrid terrain;
   Vec3 middle;  // the island's middle on the ground
   std::vector<Town> towns;
   std::vector<PlacedBuilding> buildings;

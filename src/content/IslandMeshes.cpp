@@ -118,7 +118,7 @@ MeshPtr BushMesh(int variant) {
 }  // namespace
 
 MeshPtr MakeTerrainMesh(const IslandData& d) {
-  const content::Heightfield& src = d.terrain;
+  const TerrainGrid& src = d.terrain;
   isl::Heightfield f;
   f.columns = f.rows = src.resolution;
   f.cellSize = src.cellSize();

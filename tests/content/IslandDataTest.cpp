@@ -24,8 +24,8 @@ float Horizontal(Vec3 a, Vec3 b) {
 
 }  // namespace
 
-TEST(HeightfieldTest, HeightQueriesInterpolateTheGridAndClampAtItsEdge) {
-  Heightfield hf(3, 20);  // samples at -10, 0, 10
+TEST(TerrainGridTest, HeightQueriesInterpolateTheGridAndClampAtItsEdge) {
+  TerrainGrid hf(3, 20);  // samples at -10, 0, 10
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) hf.At(i, j) = float(i * 2 + j * 10);
   EXPECT_FLOAT_EQ(hf.cellSize(), 10);
@@ -41,7 +41,7 @@ TEST(HeightfieldTest, HeightQueriesInterpolateTheGridAndClampAtItsEdge) {
   EXPECT_FALSE(hf.Contains(10.5f, 0));
   // A cell with one corner raised: split along the (1,0)-(0,1) diagonal as the
   // terrain collider splits it, so the near half stays flat.
-  Heightfield peak(2, 10);
+  TerrainGrid peak(2, 10);
   peak.At(1, 1) = 10;
   EXPECT_FLOAT_EQ(peak.HeightAt(-5 + 2.5f, -5 + 2.5f), 0);
   EXPECT_FLOAT_EQ(peak.HeightAt(-5 + 7.5f, -5 + 7.5f), 5);
@@ -74,7 +74,7 @@ TEST(IslandDataTest, SameSeedSameIslandOtherSeedOtherIsland) {
 
 TEST(IslandDataTest, AnIslandRisingFromTheSeaWithBeachesAndHills) {
   const IslandData& d = Shipped();
-  const Heightfield& hf = d.terrain;
+  const TerrainGrid& hf = d.terrain;
   EXPECT_EQ(hf.resolution, 257);
   EXPECT_FLOAT_EQ(hf.size, 1000);
   // Sea all along the map's border.

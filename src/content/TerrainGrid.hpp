@@ -9,13 +9,13 @@
 
 namespace isl::content {
 
-struct Heightfield {
+struct TerrainGrid {
   int resolution = 0;          // samples per side (cells per side + 1)
   float size = 0;              // world units per side
   std::vector<float> heights;  // row-major: heights[j * resolution + i]
 
-  Heightfield() = default;
-  Heightfield(int resolution, float size);
+  TerrainGrid() = default;
+  TerrainGrid(int resolution, float size);
 
   float cellSize() const { return resolution > 1 ? size / float(resolution - 1) : size; }
   float minX() const { return -size * 0.5f; }

@@ -1,21 +1,21 @@
-#include "content/Heightfield.hpp"
+#include "content/TerrainGrid.hpp"
 
 #include <algorithm>
 
 namespace isl::content {
 
-Heightfield::Heightfield(int res, float sz)
+TerrainGrid::TerrainGrid(int res, float sz)
     : resolution(res), size(sz), heights(size_t(res) * size_t(res), 0.0f) {}
 
-Vec3 Heightfield::SamplePosition(int i, int j) const {
+Vec3 TerrainGrid::SamplePosition(int i, int j) const {
   return {minX() + i * cellSize(), At(i, j), minZ() + j * cellSize()};
 }
 
-bool Heightfield::Contains(float x, float z) const {
+bool TerrainGrid::Contains(float x, float z) const {
   return x >= minX() && x <= minX() + size && z >= minZ() && z <= minZ() + size;
 }
 
-float Heightfield::HeightAt(float x, float z) const {
+float TerrainGrid::HeightAt(float x, float z) const {
   if (resolution < 2) return heights.empty() ? 0.0f : heights[0];
   float cs = cellSize();
   float fx = Clamp((x - minX()) / cs, 0.0f, float(resolution - 1));
@@ -29,22 +29,22 @@ float Heightfield::HeightAt(float x, float z) const {
   return h11 + (h01 - h11) * (1 - u) + (h10 - h11) * (1 - v);
 }
 
-Vec3 Heightfield::NormalAt(float x, float z) const {
+Vec3 TerrainGrid::NormalAt(float x, float z) const {
   float e = cellSize() * 0.5f;
   float dx = HeightAt(x + e, z) - HeightAt(x - e, z);
   float dz = HeightAt(x, z + e) - HeightAt(x, z - e);
   return Vec3{-dx, 2 * e, -dz}.Normalized();
 }
 
-float Heightfield::SlopeAt(float x, float z) const {
+float TerrainGrid::SlopeAt(float x, float z) const {
   return Angle(NormalAt(x, z), Vec3::Up());
 }
 
-float Heightfield::MinHeight() const {
+float TerrainGrid::MinHeight() const {
   return heights.empty() ? 0.0f : *std::min_element(heights.begin(), heights.end());
 }
 
-float Heightfield::MaxHeight() const {
+float TerrainGrid::MaxHeight() const {
   return heights.empty() ? 0.0f : *std::max_element(heights.begin(), heights.end());
 }
 
