@@ -7,7 +7,9 @@
 
 namespace isl {
 
-AdManager::Shared& AdManager::shared(Application& app) { return app.System<Shared>(); }
+AdManager::Shared& AdManager::shared(Application& app) {
+  return app.System<Shared>();
+}
 
 AdManager::AdManager() {
   const AdsSettings defaults;
@@ -101,17 +103,16 @@ void AdManager::RequestRewardBasedVideo() {
   AdsSdk* sdk = Sdk();
   if (!sdk) return;
   Ref<AdManager> self(this);
-  sdk->LoadRewarded(rewardVideoID, AdRequest{},
-                    [self](std::shared_ptr<RewardedAd> ad, const AdError* error) {
-                      if (!self) return;
-                      if (error) {
-                        self->HandleRewardBasedVideoFailedToLoad(
-                            AdFailedToLoadEventArgs::From(*error));
-                        return;
-                      }
-                      self->rewardBasedVideoAd = std::move(ad);
-                      self->SetupRewardCallbacks();
-                    });
+  sdk->LoadRewarded(
+      rewardVideoID, AdRequest{}, [self](std::shared_ptr<RewardedAd> ad, const AdError* error) {
+        if (!self) return;
+        if (error) {
+          self->HandleRewardBasedVideoFailedToLoad(AdFailedToLoadEventArgs::From(*error));
+          return;
+        }
+        self->rewardBasedVideoAd = std::move(ad);
+        self->SetupRewardCallbacks();
+      });
 }
 
 void AdManager::SetupRewardCallbacks() {
@@ -146,7 +147,9 @@ void AdManager::HandleRewardBasedVideoFailedToLoad(const AdFailedToLoadEventArgs
   Log::Message("Reward failed: " + args.Message);
 }
 
-void AdManager::HandleRewardBasedVideoOpened() { Log::Message("Reward opened"); }
+void AdManager::HandleRewardBasedVideoOpened() {
+  Log::Message("Reward opened");
+}
 
 void AdManager::HandleRewardBasedVideoClosed() {
   Log::Message("Reward closed");

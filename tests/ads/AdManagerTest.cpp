@@ -209,34 +209,41 @@ INSTANTIATE_TEST_SUITE_P(
                     [](AdsSettings& s) { s.interstitial.loadError = "Network is down."; },
                     nullptr,
                     {"Interstitial failed: Network is down."}},
-        FailureCase{"InterstitialNoFill", [](AdsSettings& s) { s.interstitial.fillRate = 0; },
-                    nullptr, {"Interstitial failed: No fill."}},
-        FailureCase{"RewardLoad", [](AdsSettings& s) { s.rewarded.loadError = "Timed out."; },
+        FailureCase{"InterstitialNoFill",
+                    [](AdsSettings& s) { s.interstitial.fillRate = 0; },
+                    nullptr,
+                    {"Interstitial failed: No fill."}},
+        FailureCase{"RewardLoad",
+                    [](AdsSettings& s) { s.rewarded.loadError = "Timed out."; },
                     nullptr,
                     {"Reward failed: Timed out."}},
-        FailureCase{"RewardNoFill", [](AdsSettings& s) { s.rewarded.fillRate = 0; }, nullptr,
+        FailureCase{"RewardNoFill",
+                    [](AdsSettings& s) { s.rewarded.fillRate = 0; },
+                    nullptr,
                     {"Reward failed: No fill."}},
         FailureCase{"RewardShow",
                     [](AdsSettings& s) { s.rewarded.showError = "Video decoder failed."; },
                     [](AdManager& m) { m.ShowAdmobRewardVideo(); },
                     {"Reward failed: Video decoder failed."}},
-        FailureCase{"RewardShowOverInterstitial", [](AdsSettings&) {},
+        FailureCase{"RewardShowOverInterstitial",
+                    [](AdsSettings&) {},
                     [](AdManager& m) {
                       m.ShowAdmobInterstitial();
                       m.ShowAdmobRewardVideo();
                     },
                     {"Reward failed: Another full-screen ad is already showing."}},
-        FailureCase{"RewardNotLoaded", [](AdsSettings& s) { s.rewarded.fillRate = 0; },
+        FailureCase{"RewardNotLoaded",
+                    [](AdsSettings& s) { s.rewarded.fillRate = 0; },
                     [](AdManager& m) { m.ShowAdmobRewardVideo(); },
                     {"Reward failed: No fill.", "Reward not loaded."}},
-        FailureCase{"UnitIdMissing",
-                    [](AdsSettings& s) {
-                      s.interstitialId = "";
-                      s.rewardVideoId = "";
-                    },
-                    nullptr,
-                    {"Interstitial failed: Invalid ad unit id.",
-                     "Reward failed: Invalid ad unit id."}}),
+        FailureCase{
+            "UnitIdMissing",
+            [](AdsSettings& s) {
+              s.interstitialId = "";
+              s.rewardVideoId = "";
+            },
+            nullptr,
+            {"Interstitial failed: Invalid ad unit id.", "Reward failed: Invalid ad unit id."}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdManagerTest, FailedLoadsAreNotRetried) {
@@ -269,7 +276,7 @@ TEST_F(AdManagerTest, FailedReloadsKeepThePreviousAds) {
   StepSeconds(1.2f);
   EXPECT_EQ(log.Count("Interstitial failed: Offline."), 1);
   EXPECT_EQ(m.interstitialView, interstitial);  // spent, but kept
-  m.ShowAdmobInterstitial();  // nothing to show; loads again
+  m.ShowAdmobInterstitial();                    // nothing to show; loads again
   EXPECT_EQ(Loads(AdFormat::Interstitial), 3);
   EXPECT_FALSE(screen().fullScreenShowing());
 

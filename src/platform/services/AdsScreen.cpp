@@ -17,7 +17,8 @@ struct Palette {
 
 constexpr Palette kPalettes[] = {
     {Color::FromBytes(255, 140, 66), Color::FromBytes(214, 58, 89), Color::FromBytes(46, 196, 182)},
-    {Color::FromBytes(72, 149, 239), Color::FromBytes(58, 12, 163), Color::FromBytes(255, 209, 102)},
+    {Color::FromBytes(72, 149, 239), Color::FromBytes(58, 12, 163),
+     Color::FromBytes(255, 209, 102)},
     {Color::FromBytes(6, 214, 160), Color::FromBytes(17, 138, 178), Color::FromBytes(239, 71, 111)},
     {Color::FromBytes(255, 209, 102), Color::FromBytes(239, 71, 111), Color::FromBytes(7, 59, 76)},
 };
@@ -26,7 +27,9 @@ const Palette& PaletteFor(uint32_t creative) {
   return kPalettes[creative % (sizeof(kPalettes) / sizeof(kPalettes[0]))];
 }
 
-void Rect(Overlay2D& o, float x, float y, float w, float h, Color c) { o.AddRect({x, y, w, h}, c); }
+void Rect(Overlay2D& o, float x, float y, float w, float h, Color c) {
+  o.AddRect({x, y, w, h}, c);
+}
 
 /// A rectangle centred on `c`, turned by `degrees` counter-clockwise.
 void TurnedRect(Overlay2D& o, Vec2 c, float w, float h, float degrees, Color col) {
@@ -124,9 +127,9 @@ void Creative(Overlay2D& o, const Palette& p, float x, float y, float w, float h
 AdsScreen::AdsScreen(Application& app) : app_(app) {}
 
 void AdsScreen::AddBanner(const std::shared_ptr<const ShownBanner>& banner) {
-  banners_.erase(std::remove_if(banners_.begin(), banners_.end(),
-                                [](auto& w) { return w.expired(); }),
-                 banners_.end());
+  banners_.erase(
+      std::remove_if(banners_.begin(), banners_.end(), [](auto& w) { return w.expired(); }),
+      banners_.end());
   banners_.push_back(banner);
 }
 

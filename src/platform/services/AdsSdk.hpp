@@ -18,8 +18,8 @@ enum class AdErrorCode {
   Internal = 0,
   InvalidRequest = 1,  // bad or empty ad unit id, SDK without an application id
   NetworkError = 2,
-  NoFill = 3,          // the network had no ad for this request
-  AlreadyUsed = 4,     // a full-screen ad can be shown once
+  NoFill = 3,       // the network had no ad for this request
+  AlreadyUsed = 4,  // a full-screen ad can be shown once
   AnotherAdShowing = 5,
   ShowFailed = 6,
 };

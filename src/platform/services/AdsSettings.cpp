@@ -64,7 +64,9 @@ class Reader {
 
 }  // namespace
 
-std::string AdsSettingsPath(const std::string& dataDir) { return dataDir + "/ads.json"; }
+std::string AdsSettingsPath(const std::string& dataDir) {
+  return dataDir + "/ads.json";
+}
 
 AdsSettings LoadAdsSettings(const std::string& path) {
   AdsSettings s;

@@ -21,11 +21,11 @@ namespace isl {
 /// How the simulated network answers for one ad format. Times are unscaled
 /// seconds (ads run while the game is paused).
 struct AdFormatSimulation {
-  float loadDelay = 1.0f;  // from a load request to its result
-  float fillRate = 1.0f;   // chance 0..1 that a load finds an ad; otherwise "no fill"
-  std::string loadError;   // non-empty: every load fails with this message
-  std::string showError;   // non-empty: every show fails with this message (full-screen only)
-  float length = 5.0f;     // a shown ad's length; headless runs close it after this
+  float loadDelay = 1.0f;   // from a load request to its result
+  float fillRate = 1.0f;    // chance 0..1 that a load finds an ad; otherwise "no fill"
+  std::string loadError;    // non-empty: every load fails with this message
+  std::string showError;    // non-empty: every show fails with this message (full-screen only)
+  float length = 5.0f;      // a shown ad's length; headless runs close it after this
   float closeAfter = 3.0f;  // interstitial: when its close button appears
 };
 

@@ -10,7 +10,9 @@ namespace isl {
 
 namespace {
 
-AdError Error(AdErrorCode code, std::string message) { return {code, std::move(message)}; }
+AdError Error(AdErrorCode code, std::string message) {
+  return {code, std::move(message)};
+}
 
 class SimBanner final : public BannerView, public std::enable_shared_from_this<SimBanner> {
  public:
@@ -28,18 +30,18 @@ class SimBanner final : public BannerView, public std::enable_shared_from_this<S
     uint32_t creative = sdk->NextCreative();
     unsigned ticket = ++ticket_;  // a newer load supersedes this one
     std::weak_ptr<SimBanner> self = shared_from_this();
-    sdk->app().PostAfter(sdk->simulation(AdFormat::Banner).loadDelay, [self, ticket, err,
-                                                                        creative] {
-      auto b = self.lock();
-      if (!b || b->destroyed_ || ticket != b->ticket_) return;
-      if (err) return b->OnBannerAdLoadFailed.Invoke(*err);
-      b->shown_->creative = creative;
-      if (!b->shown_->loaded) {
-        b->shown_->loaded = true;
-        if (auto s = b->sdk_.lock()) s->screen().AddBanner(b->shown_);
-      }
-      b->OnBannerAdLoaded.Invoke();
-    });
+    sdk->app().PostAfter(sdk->simulation(AdFormat::Banner).loadDelay,
+                         [self, ticket, err, creative] {
+                           auto b = self.lock();
+                           if (!b || b->destroyed_ || ticket != b->ticket_) return;
+                           if (err) return b->OnBannerAdLoadFailed.Invoke(*err);
+                           b->shown_->creative = creative;
+                           if (!b->shown_->loaded) {
+                             b->shown_->loaded = true;
+                             if (auto s = b->sdk_.lock()) s->screen().AddBanner(b->shown_);
+                           }
+                           b->OnBannerAdLoaded.Invoke();
+                         });
   }
   void Show() override { shown_->hidden = false; }
   void Hide() override { shown_->hidden = true; }
@@ -154,13 +156,18 @@ std::shared_ptr<AdsSimulator> AdsSimulator::Register(Application& app, AdsSettin
   return sim;
 }
 
-AdsScreen& AdsSimulator::screen() const { return app_.System<AdsScreen>(); }
+AdsScreen& AdsSimulator::screen() const {
+  return app_.System<AdsScreen>();
+}
 
 const AdFormatSimulation& AdsSimulator::simulation(AdFormat f) const {
   switch (f) {
-    case AdFormat::Banner: return settings_.banner;
-    case AdFormat::Interstitial: return settings_.interstitial;
-    case AdFormat::Rewarded: break;
+    case AdFormat::Banner:
+      return settings_.banner;
+    case AdFormat::Interstitial:
+      return settings_.interstitial;
+    case AdFormat::Rewarded:
+      break;
   }
   return settings_.rewarded;
 }
