@@ -101,10 +101,8 @@ int main(int argc, char** argv) {
   int index = 0;
   if (!opt.scene.empty()) {
     long n;
-    if (ParseNumber(opt.scene, n))
-      index = static_cast<int>(n);
-    else
-      index = app.scenes().IndexOf(opt.scene);
+    if (ParseNumber(opt.scene, n)) index = static_cast<int>(n);
+    else index = app.scenes().IndexOf(opt.scene);
     if (!app.scenes().HasScene(index)) {
       std::fprintf(stderr, "islandfall: no scene %s\n%s\n", opt.scene.c_str(), kUsage);
       return 2;

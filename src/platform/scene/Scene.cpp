@@ -114,9 +114,9 @@ void Scene::AssignScene(SceneNode& n) {
             auto& rs = s->routines_;
             for (auto& r : rs)
               if (r && r->owner == b) routines_.push_back(r);
-            rs.erase(
-                std::remove_if(rs.begin(), rs.end(), [&](auto& r) { return r && r->owner == b; }),
-                rs.end());
+            rs.erase(std::remove_if(rs.begin(), rs.end(),
+                                    [&](auto& r) { return r && r->owner == b; }),
+                     rs.end());
             for (auto& inv : s->invokes_)
               if (inv.owner.get() == b) invokes_.push_back(inv), inv.cancelled = true;
           }
@@ -251,10 +251,8 @@ void Scene::MarkNodePending(SceneNode& n) {
 void Scene::Destroy(Object& obj, float delay) {
   // Each scene flushes its own objects.
   Scene* owner = nullptr;
-  if (auto* n = dynamic_cast<SceneNode*>(&obj))
-    owner = n->scene_;
-  else if (auto* c = dynamic_cast<Component*>(&obj))
-    owner = c->node_ ? c->node_->scene_ : nullptr;
+  if (auto* n = dynamic_cast<SceneNode*>(&obj)) owner = n->scene_;
+  else if (auto* c = dynamic_cast<Component*>(&obj)) owner = c->node_ ? c->node_->scene_ : nullptr;
   if (owner && owner != this) {
     owner->Destroy(obj, delay);
     return;
@@ -356,9 +354,9 @@ void Scene::FlushDestroyed() {
       behaviours_[i]->registryIndex_ = static_cast<int>(i);
     behavioursDirty_ = false;
   }
-  routines_.erase(
-      std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return !r || r->finished; }),
-      routines_.end());
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                 [](auto& r) { return !r || r->finished; }),
+                  routines_.end());
   invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
                                 [](auto& i) { return i.cancelled || !i.owner; }),
                  invokes_.end());
@@ -527,17 +525,10 @@ void Scene::RunRoutinesAndInvokes() {
     if (!s || s->finished || s->running || !s->resume) continue;
     bool due = false;
     switch (s->wait) {
-      case WaitKind::Seconds:
-        due = s->frame < frame && t.time() + 1e-5 >= s->until;
-        break;
-      case WaitKind::NextFrame:
-        due = s->frame < frame;
-        break;
-      case WaitKind::Condition:
-        due = s->frame < frame && s->ready && s->ready();
-        break;
-      default:
-        break;
+      case WaitKind::Seconds: due = s->frame < frame && t.time() + 1e-5 >= s->until; break;
+      case WaitKind::NextFrame: due = s->frame < frame; break;
+      case WaitKind::Condition: due = s->frame < frame && s->ready && s->ready(); break;
+      default: break;
     }
     if (due) ResumeRoutine(*s);
   }
@@ -566,7 +557,8 @@ void Scene::RunEndOfFrameRoutines() {
   size_t count = routines_.size();
   for (size_t i = 0; i < count && i < routines_.size(); ++i) {
     auto s = routines_[i];
-    if (!s || s->finished || s->running || !s->resume || s->wait != WaitKind::EndOfFrame) continue;
+    if (!s || s->finished || s->running || !s->resume || s->wait != WaitKind::EndOfFrame)
+      continue;
     if (s->frame < frame || !s->duringEndOfFrame) ResumeRoutine(*s);
   }
 }
@@ -585,8 +577,8 @@ void Scene::StopRoutinesOf(Behaviour& b) {
 
 void Scene::AddInvoke(Behaviour& b, const std::string& name, float delay, float rate,
                       std::function<void()> fn) {
-  invokes_.push_back(
-      {Ref<Behaviour>(&b), name, app_->time().time() + std::max(0.0f, delay), rate, std::move(fn)});
+  invokes_.push_back({Ref<Behaviour>(&b), name, app_->time().time() + std::max(0.0f, delay),
+                      rate, std::move(fn)});
 }
 
 void Scene::CancelInvoke(Behaviour& b, const std::string* name) {
