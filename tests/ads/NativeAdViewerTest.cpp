@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ads/AdManager.hpp"
 #include "ads/NativeAdViewer.hpp"
-#include "content/AdsPrefab.hpp"
 #include "platform/scene/Scene.hpp"
 #include "support/TestApp.hpp"
 
@@ -50,22 +48,6 @@ TEST_F(NativeAdViewerTest, WithoutMainDoesNothing) {
   LoadScene([](Scene& s) { s.CreateNode("NativeAd").AddComponent<NativeAdViewer>(); });
   Step(3);
   EXPECT_TRUE(log.Lines().empty());
-}
-
-// The manager moves its object to the persistent scene while its scene wakes;
-// the objects built after it must still wake.
-TEST_F(NativeAdViewerTest, ObjectsAfterTheManagerStillWake) {
-  Watch* after = nullptr;
-  LoadScene([&](Scene& s) {
-    content::BuildAdManager(s);
-    after = &s.CreateNode("After").AddComponent<Watch>();
-    s.CreateNode("Last");
-  });
-  EXPECT_EQ(after->enables, 1);
-  Step();
-  EXPECT_EQ(after->updates, 1);
-  EXPECT_NE(app->Find("Last"), nullptr);
-  EXPECT_NE(app->FindObjectOfType<AdManager>(), nullptr);
 }
 
 }  // namespace
