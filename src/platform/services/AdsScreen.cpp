@@ -53,7 +53,7 @@ constexpr uint8_t kGlyphA = 0x77, kGlyphD = 0x5E;
 
 /// Draws one glyph with its bottom-left corner at (x, y); returns its width.
 float Glyph(Overlay2D& o, uint8_t bits, float x, float y, float h, Color c) {
-  float w = h * 0.55f, t = h * 0.13f, half = h * 0.5f;
+  float w = h * 0.55f, t = std::max(2.0f, h * 0.14f), half = h * 0.5f;
   if (bits & 0x01) Rect(o, x + t, y + h - t, w - 2 * t, t, c);
   if (bits & 0x02) Rect(o, x + w - t, y + half, t, half, c);
   if (bits & 0x04) Rect(o, x + w - t, y, t, half, c);
@@ -102,7 +102,7 @@ void CheckMark(Overlay2D& o, Vec2 c, float s, Color col) {
 void Creative(Overlay2D& o, const Palette& p, float x, float y, float w, float h) {
   Rect(o, x, y, w, h, Color::FromBytes(245, 245, 248));
   float picH = h * 0.55f, picY = y + h - picH;
-  constexpr int kBands = 6;
+  constexpr int kBands = 24;
   for (int i = 0; i < kBands; ++i) {
     float t = i / float(kBands - 1);
     Rect(o, x, picY + picH * i / kBands, w, picH / kBands + 1, LerpColor(p.bottom, p.top, t));
@@ -238,9 +238,10 @@ void AdsScreen::DrawBanner(Overlay2D& o, const ShownBanner& b) const {
   float x = (W - bw) * 0.5f, cy = y + pad;
   Rect(o, x, cy, bw, bh, p.top);
   Rect(o, x, cy, bw, bh * 0.5f, p.bottom);
-  Rect(o, x + bh * 0.15f, cy + bh * 0.15f, bh * 0.7f, bh * 0.7f, p.accent);
-  Rect(o, x + bh * 1.1f, cy + bh * 0.6f, bw * 0.42f, bh * 0.14f, Color::White());
-  Rect(o, x + bh * 1.1f, cy + bh * 0.3f, bw * 0.3f, bh * 0.1f, Color(1, 1, 1, 0.7f));
+  // The logo sits right of the badge in the top-left corner.
+  Rect(o, x + bh * 0.5f, cy + bh * 0.12f, bh * 0.6f, bh * 0.6f, p.accent);
+  Rect(o, x + bh * 1.4f, cy + bh * 0.6f, bw * 0.4f, bh * 0.14f, Color::White());
+  Rect(o, x + bh * 1.4f, cy + bh * 0.3f, bw * 0.28f, bh * 0.1f, Color(1, 1, 1, 0.7f));
   Rect(o, x + bw - bh * 2.2f, cy + bh * 0.2f, bh * 1.9f, bh * 0.6f, p.accent);
   AdBadge(o, x, cy + bh - bh * 0.32f, bh * 0.32f);
 }
