@@ -41,6 +41,12 @@ AdsSdk* AdManager::Sdk() {
 }
 
 void AdManager::Awake() {
+  // For buttons and messages of the scene.
+  DefineOperation("ShowAdmobBanner", [this] { ShowAdmobBanner(); });
+  DefineOperation("HideAdmobBanner", [this] { HideAdmobBanner(); });
+  DefineOperation("ShowAdmobInterstitial", [this] { ShowAdmobInterstitial(); });
+  DefineOperation("ShowAdmobRewardVideo", [this] { ShowAdmobRewardVideo(); });
+
   Shared& s = shared(app());
   if (!s.admanagerInstance) {
     s.admanagerInstance = this;

@@ -5,7 +5,8 @@
 // instances that scenes bring along destroy their own object. Outcomes are
 // written to the log as plain text lines.
 //
-// Callers find the manager with FindObjectOfType<AdManager>().
+// Callers find the manager with FindObjectOfType<AdManager>(); the show and
+// banner operations are also named operations, for the scene to bind.
 #pragma once
 
 #include <functional>

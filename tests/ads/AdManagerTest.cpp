@@ -313,6 +313,11 @@ TEST_F(AdManagerTest, BannerIsReplacedShownAndHidden) {
   EXPECT_EQ(screen().visibleBannerCount(), 0);
   m.ShowAdmobBanner();
   EXPECT_EQ(screen().visibleBannerCount(), 1);
+  // The scene can bind them by name.
+  EXPECT_EQ(m.node().SendMessage("HideAdmobBanner"), 1);
+  EXPECT_EQ(screen().visibleBannerCount(), 0);
+  EXPECT_EQ(m.node().SendMessage("ShowAdmobBanner"), 1);
+  EXPECT_EQ(screen().visibleBannerCount(), 1);
   m.RequestBanner();
   auto second = AdManager::shared(*app).bannerView;
   EXPECT_NE(second, first);
