@@ -1,4 +1,5 @@
 #include "content/AdsPrefab.hpp"
+#include "content/RenderShowcase.hpp"
 #include "content/Scenes.hpp"
 #include "platform/scene/Scene.hpp"
 
@@ -9,6 +10,7 @@ void BuildStartupScene(Scene& scene) {
   cam.set_tag("MainCamera");
   cam.set_localPosition({0, 2, -10});
   // Each subsystem adds its objects below, one call per part.
+  BuildRenderShowcase(scene);
   BuildAdManager(scene);
 }
 

@@ -56,7 +56,9 @@ TEST_F(SingletonTest, AfterTheZoneIsDestroyedThereIsNoneEvenInALaterMatch) {
   EXPECT_EQ(Zone::Instance(*app), nullptr);
   EXPECT_EQ(log.Count(kZoneGone), 1);
   for (const LogEntry& e : log.Entries())
-    if (e.text == kZoneGone) EXPECT_EQ(e.level, LogLevel::Warning);
+    if (e.text == kZoneGone) {
+      EXPECT_EQ(e.level, LogLevel::Warning);
+    }
 
   // The next match brings its own zone, yet the single instance stays gone.
   Zone& next = LoadZone(TwoMarkers({0, 0, 0}, 60, {10, 0, 0}, 50, 3));

@@ -37,7 +37,9 @@ TEST_F(ZonePhaseTest, WaitCountsDownToZeroThenShrinkLandsOnTheNextCircle) {
     EXPECT_FALSE(waits[i].shrinking);
     EXPECT_EQ(waits[i].step, 0);
     EXPECT_FLOAT_EQ(waits[i].current.Radius, 300);
-    if (i > 0) EXPECT_EQ(waits[i].frame, waits[i - 1].frame + 1);
+    if (i > 0) {
+      EXPECT_EQ(waits[i].frame, waits[i - 1].frame + 1);
+    }
   }
 
   ASSERT_TRUE(StepUntil([&] { return recorder.Count("StartWaitingForShrinking") > 1; }, 2000));
