@@ -288,6 +288,24 @@ TEST_F(AdsSimulatorTest, WindowedInterstitialWaitsForTheCloseButton) {
 TEST_F(AdsSimulatorTest, WindowedRewardedEarnsOnlyAtTheEndOfTheCountdown) {
   Start(false);
   {
+    // Escape and a finger on the close button's place, both held from before
+    // the video appeared and let go during it, do not end it.
+    auto video = Loaded<RewardedAd>(AdFormat::Rewarded);
+    app->System<RawInput>().keysHeld.insert("Escape");
+    Pointer(CloseCentre(), true);
+    Step();
+    Events ev;
+    ev.Watch(*video);
+    video->Show(ev.Earn());
+    Step();
+    app->System<RawInput>().keysHeld.clear();
+    Pointer(CloseCentre(), false);
+    Step();
+    EXPECT_TRUE(sim->screen().showingRewarded());
+    EXPECT_TRUE(sim->screen().Close());
+    Step();
+  }
+  {
     auto video = Loaded<RewardedAd>(AdFormat::Rewarded);
     Events ev;
     ev.Watch(*video);

@@ -185,10 +185,8 @@ ScreenRect AdsScreen::CloseButtonRect() const {
 }
 
 void AdsScreen::EndOfFrame() {
-  if (!showing_) {
-    pointerWasDown_.clear();
-    return;
-  }
+  bool clicked = TrackClicks();
+  if (!showing_) return;
   float t = shownFor();
   if (show_.rewarded && !earned_ && t >= show_.length) {
     earned_ = true;
@@ -196,27 +194,36 @@ void AdsScreen::EndOfFrame() {
   }
   const AppConfig& cfg = app_.config();
   if ((cfg.headless || cfg.autoplay) && t >= show_.length) return Finish();
+  if (clicked) Close();
+}
 
+bool AdsScreen::TrackClicks() {
   // The close button acts on release, as buttons do, and only for a press
-  // that began on it; Escape stands in for a phone's back button.
+  // that began on it while the ad was up; Escape stands in for a phone's back
+  // button. Held states are followed even with no ad up, so a finger or key
+  // already down when an ad appears does not close it.
   auto* raw = app_.FindSystem<RawInput>();
-  if (!raw) return;
+  if (!raw) return false;
   ScreenRect close = CloseButtonRect();
   bool clicked = false;
   std::unordered_map<int, bool> seen;
   for (const RawPointer& p : raw->pointers) {
     seen[p.id] = true;
     bool was = pointerWasDown_[p.id];
-    if (p.down && !was) pressStartedOnClose_[p.id] = close.Contains(p.position);
+    if (p.down && !was) pressStartedOnClose_[p.id] = showing_ && close.Contains(p.position);
     if (!p.down && was && pressStartedOnClose_[p.id] && close.Contains(p.position)) clicked = true;
+    if (!p.down) pressStartedOnClose_[p.id] = false;
     pointerWasDown_[p.id] = p.down;
   }
   for (auto& [id, down] : pointerWasDown_)
-    if (!seen.count(id)) down = false;  // a lifted finger leaves the list: no click
+    if (!seen.count(id)) {
+      down = false;  // a lifted finger leaves the list: no click
+      pressStartedOnClose_[id] = false;
+    }
   bool esc = raw->KeyHeld("Escape");
   if (esc && !escapeWasDown_) clicked = true;
   escapeWasDown_ = esc;
-  if (clicked) Close();
+  return clicked && showing_;
 }
 
 void AdsScreen::Render() {

@@ -71,6 +71,8 @@ class AdsScreen : public RuntimeSystem {
 
  private:
   void Finish();
+  /// Follows pointers and Escape; true for a click on the close button.
+  bool TrackClicks();
   void DrawBanner(Overlay2D& o, const ShownBanner& b) const;
   void DrawFullScreen(Overlay2D& o) const;
   float unit() const;
