@@ -34,7 +34,7 @@ bool Measure(int level, int frames, const std::string& saveDir, Result& out) {
   for (int i = 0; i < 10; ++i) app.Step(1.0f / 60);  // warm-up: uploads, shader compiles
   auto t0 = std::chrono::steady_clock::now();
   for (int i = 0; i < frames; ++i) app.Step(1.0f / 60);
-  isl::Image img;
+  isl::PixelImage img;
   r.ReadScreen(img);  // waits for the GPU to finish the last frame
   double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   if (!saveDir.empty())

@@ -9,6 +9,7 @@
 #include "content/Scenes.hpp"
 #include "platform/app/Application.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/input/DesktopKeyMap.hpp"
 #include "platform/render/WindowDriver.hpp"
 
 namespace {
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   if (!window) opt.app.headless = true;
   isl::Application app(opt.app);
   isl::content::RegisterScenes(app);
+  app.System<isl::DesktopKeyMap>();
   isl::content::RegisterAdsServices(app);
 
   int index = 0;

@@ -9,7 +9,7 @@ namespace {
 
 TEST(Png, RoundTripKeepsPixelsAndRowOrder) {
   for (int channels : {3, 4}) {
-    Image img;
+    PixelImage img;
     img.width = 5;
     img.height = 3;
     img.channels = channels;
@@ -18,7 +18,7 @@ TEST(Png, RoundTripKeepsPixelsAndRowOrder) {
     std::vector<uint8_t> png = EncodePNG(img);
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png[1], 'P');
-    Image back;
+    PixelImage back;
     ASSERT_TRUE(DecodePNG(png, back).ok);
     EXPECT_EQ(back.width, 5);
     EXPECT_EQ(back.height, 3);
@@ -41,7 +41,7 @@ TEST(Png, BottomRowInMemoryIsTheBottomOfTheFile) {
   ASSERT_TRUE(WriteFileBytes(path, png).ok);
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(ReadFileBytes(path, bytes).ok);
-  Image back;
+  PixelImage back;
   ASSERT_TRUE(DecodePNG(bytes, back).ok);
   EXPECT_EQ(back.channels, 3);  // 24-bit RGB unless asked for alpha
   EXPECT_EQ(back.pixels[0], 255);
@@ -50,12 +50,12 @@ TEST(Png, BottomRowInMemoryIsTheBottomOfTheFile) {
 }
 
 TEST(Png, BadInputFailsClearly) {
-  Image back;
+  PixelImage back;
   Status st = DecodePNG({1, 2, 3, 4, 5}, back);
   EXPECT_FALSE(st.ok);
   EXPECT_FALSE(st.message.empty());
   EXPECT_FALSE(DecodePNG({}, back).ok);
-  Image wrong;
+  PixelImage wrong;
   wrong.width = 4;
   wrong.height = 4;
   wrong.pixels.resize(3);  // too short

@@ -23,7 +23,7 @@ struct Rgb {
   int r, g, b;
 };
 
-Rgb At(const Image& img, int x, int y) {
+Rgb At(const PixelImage& img, int x, int y) {
   if (x < 0 || y < 0 || x >= img.width || y >= img.height) {
     ADD_FAILURE() << "pixel " << x << ", " << y << " outside the image";
     return {-1, -1, -1};
@@ -52,9 +52,9 @@ class RenderPixelsTest : public test::AppFixture {
       GTEST_SKIP() << "no OpenGL 3.3 context could be created (offscreen EGL); pixel tests skipped";
     app->set_drawing(true);
   }
-  Image Frame(int frames = 1) {
+  PixelImage Frame(int frames = 1) {
     Step(frames);
-    Image img;
+    PixelImage img;
     EXPECT_TRUE(app->System<Renderer>().ReadScreen(img).ok);
     return img;
   }
@@ -64,7 +64,7 @@ TEST_F(RenderPixelsTest, ShowcaseHasSkyAboveGroundBelowAndItsBoxAndWall) {
   LoadScene(content::BuildRenderShowcase);
   Camera* cam = Camera::main(*app);
   ASSERT_NE(cam, nullptr);
-  Image img = Frame(3);
+  PixelImage img = Frame(3);
   ASSERT_EQ(img.width, 1280);
   ASSERT_EQ(img.height, 720);
 
@@ -101,7 +101,7 @@ TEST_F(RenderPixelsTest, ShowcaseHasSkyAboveGroundBelowAndItsBoxAndWall) {
   int wx = static_cast<int>(w.x), wy = static_cast<int>(w.y);
   Rgb through = At(img, wx, wy);
   wall->SetActive(false);
-  Image clear = Frame();
+  PixelImage clear = Frame();
   Rgb behind = At(clear, wx, wy);
   EXPECT_GT(behind.b, 150) << "expected sky behind the wall";
   Color c = content::ShowcaseColors::kWall;
@@ -249,7 +249,7 @@ TEST_F(RenderPixelsTest, OverlayQuadsDrawOverTheSceneWithTexturesAndClipping) {
   };
   auto& gui = app->activeScene().CreateNode("Gui").AddComponent<Gui>();
   gui.tex = tex;
-  Image img = Frame(2);
+  PixelImage img = Frame(2);
   Rgb red = At(img, 150, 150);
   EXPECT_EQ(red.r, 255);
   EXPECT_EQ(red.g, 0);

@@ -26,7 +26,7 @@ TEST(ScreenshotProgram, SavesTheLastOfNFramesAsPng) {
   ASSERT_EQ(rc, 0);
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(ReadFileBytes(file, bytes).ok);
-  Image img;
+  PixelImage img;
   ASSERT_TRUE(DecodePNG(bytes, img).ok);
   EXPECT_EQ(img.width, 1280);
   EXPECT_EQ(img.height, 720);

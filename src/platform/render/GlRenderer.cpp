@@ -679,7 +679,7 @@ bool GlRenderer::ReadTarget(const Texture& tex, std::vector<uint8_t>& rgba) {
   return glGetError() == GL_NO_ERROR;
 }
 
-bool GlRenderer::ReadScreen(Image& out) {
+bool GlRenderer::ReadScreen(PixelImage& out) {
   if (!final_.fbo || !screenDrawn_) return false;
   std::vector<uint8_t> rgba(static_cast<size_t>(final_.width) * final_.height * 4);
   glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);

@@ -65,7 +65,7 @@ class GlRenderer {
   /// Copies the final image to the default framebuffer (`width` x `height`).
   void PresentTo(int width, int height);
   bool ReadTarget(const Texture& renderTarget, std::vector<uint8_t>& rgba);
-  bool ReadScreen(Image& out);
+  bool ReadScreen(PixelImage& out);
 
  private:
   GlRenderer() = default;

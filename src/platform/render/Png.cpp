@@ -19,7 +19,7 @@ void AppendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodePNG(const Image& img) {
+std::vector<uint8_t> EncodePNG(const PixelImage& img) {
   std::vector<uint8_t> out;
   if (img.width <= 0 || img.height <= 0 || (img.channels != 3 && img.channels != 4) ||
       img.pixels.size() != static_cast<size_t>(img.width) * img.height * img.channels)
@@ -32,7 +32,7 @@ std::vector<uint8_t> EncodePNG(const Image& img) {
 }
 
 std::vector<uint8_t> EncodePNG(const Texture& tex, bool withAlpha) {
-  Image img;
+  PixelImage img;
   img.width = tex.width();
   img.height = tex.height();
   img.channels = withAlpha ? 4 : 3;
@@ -44,7 +44,7 @@ std::vector<uint8_t> EncodePNG(const Texture& tex, bool withAlpha) {
   return EncodePNG(img);
 }
 
-Status DecodePNG(const std::vector<uint8_t>& bytes, Image& out) {
+Status DecodePNG(const std::vector<uint8_t>& bytes, PixelImage& out) {
   int w = 0, h = 0, n = 0;
   if (bytes.empty()) return Status::Fail("no PNG data");
   if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n))

@@ -12,18 +12,18 @@
 
 namespace isl {
 
-struct Image {
+struct PixelImage {
   int width = 0, height = 0;
   int channels = 4;             // 3: RGB, 4: RGBA
   std::vector<uint8_t> pixels;  // rows bottom to top
 };
 
 /// PNG bytes of `image`; empty if the image is malformed.
-std::vector<uint8_t> EncodePNG(const Image& image);
+std::vector<uint8_t> EncodePNG(const PixelImage& image);
 /// PNG bytes of a CPU texture, as 24-bit RGB or 32-bit RGBA.
 std::vector<uint8_t> EncodePNG(const Texture& texture, bool withAlpha = false);
 /// Decodes PNG bytes into `out` (channels as stored: 3 or 4, others widened to 4).
-Status DecodePNG(const std::vector<uint8_t>& bytes, Image& out);
+Status DecodePNG(const std::vector<uint8_t>& bytes, PixelImage& out);
 /// Writes bytes to `path`, replacing the file.
 Status WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 Status ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes);

@@ -192,7 +192,7 @@ Status Renderer::ReadPixels(const Texture& renderTarget, Texture& into) {
   return Status::Ok();
 }
 
-Status Renderer::ReadScreen(Image& out) {
+Status Renderer::ReadScreen(PixelImage& out) {
   if (!gl_ || !context_->MakeCurrent()) return Status::Fail("nothing has been drawn");
   if (!gl_->ReadScreen(out)) return Status::Fail("no screen frame to read");
   return Status::Ok();

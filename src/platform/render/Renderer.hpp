@@ -75,7 +75,7 @@ class Renderer : public RuntimeSystem {
   /// draw again first), into `into` (resized to match; rows bottom to top).
   Status ReadPixels(const Texture& renderTarget, Texture& into);
   /// The last composed screen frame (scene, colour correction, overlay) as RGB.
-  Status ReadScreen(Image& out);
+  Status ReadScreen(PixelImage& out);
   const RenderStats& stats() const { return stats_; }
 
  private:

@@ -217,7 +217,7 @@ Status RunWithGraphics(Application& app, const DriverOptions& o) {
   }
   app.set_drawing(false);
   if (!o.screenshot.empty()) {
-    Image img;
+    PixelImage img;
     Status rs = renderer.ReadScreen(img);
     if (!rs.ok) return rs;
     auto png = EncodePNG(img);
