@@ -13,7 +13,7 @@ namespace {
 
 struct Shot {
   int rc = -1;
-  Image img;
+  PixelImage img;
   const uint8_t* At(int x, int y) const {  // from the bottom left
     return &img.pixels[(static_cast<size_t>(y) * img.width + x) * img.channels];
   }
