@@ -6,6 +6,8 @@
 
 #include "platform/app/Application.hpp"
 #include "platform/input/RawInput.hpp"
+#include "platform/ui/TextLayout.hpp"
+#include "platform/ui/UiSystem.hpp"
 
 namespace isl {
 
@@ -98,8 +100,32 @@ void CheckMark(Overlay2D& o, Vec2 c, float s, Color col) {
   TurnedRect(o, c + Vec2{s * 0.12f, s * 0.05f}, s * 0.8f, th, 55, col);
 }
 
+/// Text in a screen rectangle; false when no font could be loaded.
+bool Label(Overlay2D& o, const FontSet& fonts, const std::string& text, ScreenRect r, float size,
+           Color c, TextAnchor align = TextAnchor::MiddleCenter, bool bold = false) {
+  if (!fonts.regular) return false;
+  TextSettings st;
+  st.fontSize = size;
+  st.rect = {r.x, r.y, r.width, r.height};
+  st.alignment = align;
+  st.wrap = false;
+  TextLayoutResult lay = LayoutText(fonts, {TextRun{text, c, bold}}, st);
+  for (const LaidGlyph& g : lay.glyphs)
+    o.AddRect({g.box.x, g.box.y, g.box.width, g.box.height}, g.color, fonts.For(g.bold).texture(),
+              g.uv0, g.uv1);
+  return true;
+}
+
 /// A made-up product card: picture, logo, title lines and a call to action.
-void Creative(Overlay2D& o, const Palette& p, float x, float y, float w, float h) {
+constexpr const char* kProducts[] = {"Sky Racer", "Pocket Farm", "Gem Drop", "Tiny Tanks",
+                                     "Reef Diver"};
+
+const char* ProductFor(uint32_t creative) {
+  return kProducts[creative % (sizeof(kProducts) / sizeof(kProducts[0]))];
+}
+
+void Creative(Overlay2D& o, const FontSet& fonts, const Palette& p, uint32_t creative, float x,
+              float y, float w, float h) {
   Rect(o, x, y, w, h, Color::FromBytes(245, 245, 248));
   float picH = h * 0.55f, picY = y + h - picH;
   constexpr int kBands = 24;
@@ -113,13 +139,23 @@ void Creative(Overlay2D& o, const Palette& p, float x, float y, float w, float h
   Rect(o, x + w * 0.07f, picY - logo * 0.5f, logo, logo, p.accent);
   Rect(o, x + w * 0.07f + logo * 0.25f, picY - logo * 0.25f, logo * 0.5f, logo * 0.5f,
        Color::White());
-  Color line = Color::FromBytes(90, 90, 100);
-  Rect(o, x + w * 0.07f + logo * 1.3f, picY - h * 0.07f, w * 0.5f, h * 0.035f, line);
-  Rect(o, x + w * 0.07f, picY - h * 0.16f, w * 0.75f, h * 0.025f, Color::FromBytes(160, 160, 170));
-  Rect(o, x + w * 0.07f, picY - h * 0.21f, w * 0.6f, h * 0.025f, Color::FromBytes(160, 160, 170));
+  Color line = Color::FromBytes(90, 90, 100), grey = Color::FromBytes(160, 160, 170);
+  float tx = x + w * 0.07f;
+  if (!Label(o, fonts, ProductFor(creative),
+             {tx + logo * 1.3f, picY - h * 0.1f, w * 0.6f, h * 0.09f}, h * 0.06f, line,
+             TextAnchor::MiddleLeft, true))
+    Rect(o, tx + logo * 1.3f, picY - h * 0.07f, w * 0.5f, h * 0.035f, line);
+  if (!Label(o, fonts, "Free to play. Play it tonight.",
+             {tx, picY - h * 0.2f, w * 0.86f, h * 0.06f}, h * 0.035f, grey,
+             TextAnchor::MiddleLeft)) {
+    Rect(o, tx, picY - h * 0.16f, w * 0.75f, h * 0.025f, grey);
+    Rect(o, tx, picY - h * 0.21f, w * 0.6f, h * 0.025f, grey);
+  }
   float bh = h * 0.11f;
-  Rect(o, x + w * 0.07f, y + h * 0.06f, w * 0.86f, bh, p.accent);
-  Rect(o, x + w * 0.35f, y + h * 0.06f + bh * 0.4f, w * 0.3f, bh * 0.2f, Color::White());
+  Rect(o, tx, y + h * 0.06f, w * 0.86f, bh, p.accent);
+  if (!Label(o, fonts, "INSTALL", {tx, y + h * 0.06f, w * 0.86f, bh}, bh * 0.45f, Color::White(),
+             TextAnchor::MiddleCenter, true))
+    Rect(o, x + w * 0.35f, y + h * 0.06f + bh * 0.4f, w * 0.3f, bh * 0.2f, Color::White());
 }
 
 }  // namespace
@@ -228,12 +264,13 @@ bool AdsScreen::TrackClicks() {
 
 void AdsScreen::Render() {
   Overlay2D& o = app_.System<Overlay2D>();
+  FontSet fonts = app_.System<UiSystem>().fonts();
   for (auto& w : banners_)
-    if (auto b = w.lock(); b && b->visible()) DrawBanner(o, *b);
-  if (showing_) DrawFullScreen(o);
+    if (auto b = w.lock(); b && b->visible()) DrawBanner(o, fonts, *b);
+  if (showing_) DrawFullScreen(o, fonts);
 }
 
-void AdsScreen::DrawBanner(Overlay2D& o, const ShownBanner& b) const {
+void AdsScreen::DrawBanner(Overlay2D& o, const FontSet& fonts, const ShownBanner& b) const {
   float W = o.screenWidth(), H = o.screenHeight();
   float d = H / 480.0f;  // density: the banner's size is in density-independent pixels
   float bw = std::min(W, b.size.width * d), bh = b.size.height * d;
@@ -247,19 +284,24 @@ void AdsScreen::DrawBanner(Overlay2D& o, const ShownBanner& b) const {
   Rect(o, x, cy, bw, bh * 0.5f, p.bottom);
   // The logo sits right of the badge in the top-left corner.
   Rect(o, x + bh * 0.5f, cy + bh * 0.12f, bh * 0.6f, bh * 0.6f, p.accent);
-  Rect(o, x + bh * 1.4f, cy + bh * 0.6f, bw * 0.4f, bh * 0.14f, Color::White());
-  Rect(o, x + bh * 1.4f, cy + bh * 0.3f, bw * 0.28f, bh * 0.1f, Color(1, 1, 1, 0.7f));
-  Rect(o, x + bw - bh * 2.2f, cy + bh * 0.2f, bh * 1.9f, bh * 0.6f, p.accent);
+  if (!Label(o, fonts, ProductFor(b.creative), {x + bh * 1.4f, cy, bw * 0.45f, bh}, bh * 0.36f,
+             Color::White(), TextAnchor::MiddleLeft, true)) {
+    Rect(o, x + bh * 1.4f, cy + bh * 0.6f, bw * 0.4f, bh * 0.14f, Color::White());
+    Rect(o, x + bh * 1.4f, cy + bh * 0.3f, bw * 0.28f, bh * 0.1f, Color(1, 1, 1, 0.7f));
+  }
+  ScreenRect button{x + bw - bh * 2.2f, cy + bh * 0.2f, bh * 1.9f, bh * 0.6f};
+  Rect(o, button.x, button.y, button.width, button.height, p.accent);
+  Label(o, fonts, "INSTALL", button, bh * 0.26f, Color::White(), TextAnchor::MiddleCenter, true);
   AdBadge(o, x, cy + bh - bh * 0.32f, bh * 0.32f);
 }
 
-void AdsScreen::DrawFullScreen(Overlay2D& o) const {
+void AdsScreen::DrawFullScreen(Overlay2D& o, const FontSet& fonts) const {
   float W = o.screenWidth(), H = o.screenHeight(), u = unit();
   float t = shownFor();
   const Palette& p = PaletteFor(show_.creative);
   Rect(o, 0, 0, W, H, Color::FromBytes(14, 14, 20));
   float cw = std::min(W * 0.9f, 620 * u), ch = H * 0.78f;
-  Creative(o, p, (W - cw) * 0.5f, (H - ch) * 0.5f - 16 * u, cw, ch);
+  Creative(o, fonts, p, show_.creative, (W - cw) * 0.5f, (H - ch) * 0.5f - 16 * u, cw, ch);
   AdBadge(o, 20 * u, H - 56 * u, 36 * u);
 
   ScreenRect close = CloseButtonRect();
@@ -270,11 +312,16 @@ void AdsScreen::DrawFullScreen(Overlay2D& o) const {
     float done = show_.length > 0 ? std::min(1.0f, t / show_.length) : 1.0f;
     Rect(o, 0, H - bar, W, bar, Color(1, 1, 1, 0.18f));
     Rect(o, 0, H - bar, W * done, bar, p.accent);
+    ScreenRect top{W * 0.2f, H - 76 * u, W * 0.6f, 56 * u};
     if (earned_) {
-      CheckMark(o, {W * 0.5f, H - 48 * u}, 48 * u, Color::FromBytes(80, 220, 120));
+      Color green = Color::FromBytes(80, 220, 120);
+      if (!Label(o, fonts, "Reward granted", top, 30 * u, green, TextAnchor::MiddleCenter, true))
+        CheckMark(o, {W * 0.5f, H - 48 * u}, 48 * u, green);
     } else {
       int left = static_cast<int>(std::ceil(show_.length - t));
-      Number(o, left, W * 0.5f, H - 72 * u, 44 * u, ink);
+      if (!Label(o, fonts, "Reward in " + std::to_string(left) + " s", top, 30 * u, ink,
+                 TextAnchor::MiddleCenter, true))
+        Number(o, left, W * 0.5f, H - 72 * u, 44 * u, ink);
     }
     CloseCross(o, close);
   } else if (closeButtonVisible()) {
@@ -282,8 +329,10 @@ void AdsScreen::DrawFullScreen(Overlay2D& o) const {
   } else {
     int left = static_cast<int>(std::ceil(show_.closeAfter - t));
     Rect(o, close.x, close.y, close.width, close.height, Color(0, 0, 0, 0.55f));
-    Number(o, left, close.x + close.width * 0.5f, close.y + close.height * 0.2f,
-           close.height * 0.6f, ink);
+    if (!Label(o, fonts, std::to_string(left), close, close.height * 0.5f, ink,
+               TextAnchor::MiddleCenter, true))
+      Number(o, left, close.x + close.width * 0.5f, close.y + close.height * 0.2f,
+             close.height * 0.6f, ink);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/app/RuntimeSystem.hpp"
 #include "platform/render/Overlay2D.hpp"
 #include "platform/services/AdsSdk.hpp"
+#include "platform/ui/TextLayout.hpp"
 
 namespace isl {
 
@@ -73,8 +74,8 @@ class AdsScreen : public RuntimeSystem {
   void Finish();
   /// Follows pointers and Escape; true for a click on the close button.
   bool TrackClicks();
-  void DrawBanner(Overlay2D& o, const ShownBanner& b) const;
-  void DrawFullScreen(Overlay2D& o) const;
+  void DrawBanner(Overlay2D& o, const FontSet& fonts, const ShownBanner& b) const;
+  void DrawFullScreen(Overlay2D& o, const FontSet& fonts) const;
   float unit() const;
 
   Application& app_;
