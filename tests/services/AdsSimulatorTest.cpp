@@ -288,15 +288,15 @@ TEST_F(AdsSimulatorTest, WindowedInterstitialWaitsForTheCloseButton) {
 TEST_F(AdsSimulatorTest, WindowedRewardedEarnsOnlyAtTheEndOfTheCountdown) {
   Start(false);
   {
-    // Escape and a finger on the close button's place, both held from before
-    // the video appeared and let go during it, do not end it.
+    // A finger on the close button's place, held from before the video
+    // appeared and lifted during it, does not end it; nor does a key.
     auto video = Loaded<RewardedAd>(AdFormat::Rewarded);
-    app->System<RawInput>().keysHeld.insert("Escape");
     Pointer(CloseCentre(), true);
     Step();
     Events ev;
     ev.Watch(*video);
     video->Show(ev.Earn());
+    app->System<RawInput>().keysHeld.insert("Escape");
     Step();
     app->System<RawInput>().keysHeld.clear();
     Pointer(CloseCentre(), false);
@@ -312,9 +312,10 @@ TEST_F(AdsSimulatorTest, WindowedRewardedEarnsOnlyAtTheEndOfTheCountdown) {
     video->Show(ev.Earn());
     StepSeconds(1.5f);
     EXPECT_TRUE(sim->screen().closeButtonVisible());  // may leave at any time
-    app->System<RawInput>().keysHeld.insert("Escape");
+    Pointer(CloseCentre(), true);
     Step();
-    app->System<RawInput>().keysHeld.clear();
+    Pointer(CloseCentre(), false);
+    Step();
     Step();
     EXPECT_EQ(ev.order, (std::vector<std::string>{"opened", "closed"}));
   }

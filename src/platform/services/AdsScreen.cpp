@@ -235,9 +235,9 @@ void AdsScreen::EndOfFrame() {
 
 bool AdsScreen::TrackClicks() {
   // The close button acts on release, as buttons do, and only for a press
-  // that began on it while the ad was up; Escape stands in for a phone's back
-  // button. Held states are followed even with no ad up, so a finger or key
-  // already down when an ad appears does not close it.
+  // that began on it while the ad was up. Held states are followed even with
+  // no ad up, so a finger already down when an ad appears does not close it.
+  // No key closes an ad: Escape already pauses the game.
   auto* raw = app_.FindSystem<RawInput>();
   if (!raw) return false;
   ScreenRect close = CloseButtonRect();
@@ -256,9 +256,6 @@ bool AdsScreen::TrackClicks() {
       down = false;  // a lifted finger leaves the list: no click
       pressStartedOnClose_[id] = false;
     }
-  bool esc = raw->KeyHeld("Escape");
-  if (esc && !escapeWasDown_) clicked = true;
-  escapeWasDown_ = esc;
   return clicked && showing_;
 }
 

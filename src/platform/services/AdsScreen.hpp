@@ -60,7 +60,7 @@ class AdsScreen : public RuntimeSystem {
   float shownFor() const;
   bool closeButtonVisible() const;
   bool rewardEarned() const { return showing_ && earned_; }
-  /// The viewer closes the ad (the close button, Escape); false while there is
+  /// The viewer closes the ad (the close button); false while there is
   /// no close button yet or nothing is shown.
   bool Close();
   /// Where the close button is, in screen pixels (origin bottom left).
@@ -72,7 +72,7 @@ class AdsScreen : public RuntimeSystem {
 
  private:
   void Finish();
-  /// Follows pointers and Escape; true for a click on the close button.
+  /// Follows the pointers; true for a click on the close button.
   bool TrackClicks();
   void DrawBanner(Overlay2D& o, const FontSet& fonts, const ShownBanner& b) const;
   void DrawFullScreen(Overlay2D& o, const FontSet& fonts) const;
@@ -86,7 +86,6 @@ class AdsScreen : public RuntimeSystem {
   FullScreenShow show_;
   std::unordered_map<int, bool> pointerWasDown_;
   std::unordered_map<int, bool> pressStartedOnClose_;
-  bool escapeWasDown_ = false;
 };
 
 }  // namespace isl
