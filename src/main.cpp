@@ -11,6 +11,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/input/DesktopKeyMap.hpp"
 #include "platform/render/WindowDriver.hpp"
+#include "platform/services/ProfileServices.hpp"
 
 namespace {
 
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   bool window = !opt.app.headless && isl::CanOpenWindow();
   if (!window) opt.app.headless = true;
   isl::Application app(opt.app);
+  isl::InstallProfileServices(app);
   isl::content::RegisterScenes(app);
   app.System<isl::DesktopKeyMap>();
   isl::content::RegisterAdsServices(app);
