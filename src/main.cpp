@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "content/AdsPrefab.hpp"
 #include "content/Scenes.hpp"
 #include "platform/app/Application.hpp"
 #include "platform/core/Log.hpp"
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
   isl::InstallProfileServices(app);
   isl::content::RegisterScenes(app);
   app.System<isl::DesktopKeyMap>();
+  isl::content::RegisterAdsServices(app);
 
   int index = 0;
   if (!opt.scene.empty()) {

@@ -1,3 +1,4 @@
+#include "content/AdsPrefab.hpp"
 #include "content/MapsHud.hpp"
 #include "content/ProfileObjects.hpp"
 #include "content/RenderShowcase.hpp"
@@ -16,6 +17,7 @@ void BuildStartupScene(Scene& scene) {
   SceneNode& plane = BuildPlaneFlyover(scene, {-40, 45, -160}, {0, 45, 40}, {40, 45, 400}, 18);
   AttachPlaneLookCamera(scene, plane);
   AddGameServicesLogin(scene);
+  BuildAdManager(scene);
 }
 
 }  // namespace isl::content
