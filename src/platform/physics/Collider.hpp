@@ -52,6 +52,8 @@ class Collider : public Component {
   virtual std::unique_ptr<btCollisionShape> CreateShape(Vec3 scale) const = 0;
   /// Bounds of the shape in the node's local frame (centre included).
   virtual Bounds LocalBounds() const = 0;
+  /// Where the Bullet shape's origin sits in the node's frame (local units).
+  virtual Vec3 ShapeOrigin() const { return center(); }
   /// Static-only shapes (meshes, terrain) cannot move with a dynamic body.
   virtual bool staticOnly() const { return false; }
   ColliderProxy* proxy() const { return proxy_; }

@@ -85,6 +85,8 @@ class PhysicsWorld : public RuntimeSystem {
   void RemoveCollider(Collider& collider);
   /// Rebuilds a collider's shape after its settings changed.
   void RefreshCollider(Collider& collider);
+  /// Pushes a collider's friction material to Bullet.
+  void RefreshMaterial(Collider& collider);
   /// Pushes a body's settings (mass, flags, drag, constraints) to Bullet.
   void RefreshBody(RigidBody& body);
 

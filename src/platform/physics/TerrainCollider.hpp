@@ -33,6 +33,7 @@ class TerrainCollider : public Collider {
 
   std::unique_ptr<btCollisionShape> CreateShape(Vec3 scale) const override;
   Bounds LocalBounds() const override;
+  Vec3 ShapeOrigin() const override { return LocalBounds().center; }
   bool staticOnly() const override { return true; }
 
  private:
