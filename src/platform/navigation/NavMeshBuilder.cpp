@@ -235,7 +235,8 @@ BuiltNavMesh BuildNavMeshTiles(const NavMeshInput& input) {
   cfg.width = cfg.tileSize + cfg.borderSize * 2;
   cfg.height = cfg.tileSize + cfg.borderSize * 2;
   cfg.detailSampleDist = cfg.cs * 6;
-  cfg.detailSampleMaxError = cfg.ch;
+  // Two cells of height error: half the cost of one on rolling terrain.
+  cfg.detailSampleMaxError = cfg.ch * 2;
   // Links may stand a little outside the geometry.
   for (const auto& l : input.links)
     for (Vec3 p : {l.start, l.end}) {
