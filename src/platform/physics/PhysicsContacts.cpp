@@ -15,21 +15,19 @@ constexpr float kTouchDistance = 0.01f;
 
 enum Phase { kEnter, kStay, kExit };
 
-std::vector<Behaviour*> Receivers(SceneNode& n) {
-  std::vector<Behaviour*> out;
-  if (n.pendingDestroy() || !n.activeInHierarchy()) return out;
-  for (auto& c : n.components())
-    if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-      if (b->isActiveAndEnabled()) out.push_back(b);
-  return out;
-}
-
-// The collider's node, then its body's node when that is another node.
-std::vector<SceneNode*> ReceiverNodes(Collider& c) {
-  std::vector<SceneNode*> nodes{&c.node()};
+// Enabled behaviours of the collider's node, then of its body's node when
+// that is another node. Copied out first: a callback may add components.
+void CollectReceivers(Collider& c, std::vector<Behaviour*>& out) {
+  out.clear();
+  auto add = [&](SceneNode& n) {
+    if (n.pendingDestroy() || !n.activeInHierarchy()) return;
+    for (auto& comp : n.components())
+      if (auto* b = dynamic_cast<Behaviour*>(comp.get()))
+        if (b->isActiveAndEnabled()) out.push_back(b);
+  };
+  add(c.node());
   if (RigidBody* rb = c.attachedRigidbody())
-    if (&rb->node() != &c.node()) nodes.push_back(&rb->node());
-  return nodes;
+    if (&rb->node() != &c.node()) add(rb->node());
 }
 
 Vec3 BodyVelocity(Collider& c) {
@@ -37,40 +35,38 @@ Vec3 BodyVelocity(Collider& c) {
   return rb && rb->proxy() ? rb->proxy()->preStepVelocity : Vec3{};
 }
 
-void SendTrigger(Collider& self, Collider& other, int phase) {
-  for (SceneNode* n : ReceiverNodes(self))
-    for (Behaviour* b : Receivers(*n)) {
-      if (!b->isActiveAndEnabled()) continue;
-      switch (phase) {
-        case kEnter:
-          SafeCall("OnTriggerEnter", *b, [&] { b->OnTriggerEnter(other); });
-          break;
-        case kStay:
-          SafeCall("OnTriggerStay", *b, [&] { b->OnTriggerStay(other); });
-          break;
-        default:
-          SafeCall("OnTriggerExit", *b, [&] { b->OnTriggerExit(other); });
-          break;
-      }
+void SendTrigger(const std::vector<Behaviour*>& receivers, Collider& other, int phase) {
+  for (Behaviour* b : receivers) {
+    if (!b->isActiveAndEnabled()) continue;
+    switch (phase) {
+      case kEnter:
+        SafeCall("OnTriggerEnter", *b, [&] { b->OnTriggerEnter(other); });
+        break;
+      case kStay:
+        SafeCall("OnTriggerStay", *b, [&] { b->OnTriggerStay(other); });
+        break;
+      default:
+        SafeCall("OnTriggerExit", *b, [&] { b->OnTriggerExit(other); });
+        break;
     }
+  }
 }
 
-void SendCollision(const Collision& col, int phase) {
-  for (SceneNode* n : ReceiverNodes(*col.thisCollider))
-    for (Behaviour* b : Receivers(*n)) {
-      if (!b->isActiveAndEnabled()) continue;
-      switch (phase) {
-        case kEnter:
-          SafeCall("OnCollisionEnter", *b, [&] { b->OnCollisionEnter(col); });
-          break;
-        case kStay:
-          SafeCall("OnCollisionStay", *b, [&] { b->OnCollisionStay(col); });
-          break;
-        default:
-          SafeCall("OnCollisionExit", *b, [&] { b->OnCollisionExit(col); });
-          break;
-      }
+void SendCollision(const std::vector<Behaviour*>& receivers, const Collision& col, int phase) {
+  for (Behaviour* b : receivers) {
+    if (!b->isActiveAndEnabled()) continue;
+    switch (phase) {
+      case kEnter:
+        SafeCall("OnCollisionEnter", *b, [&] { b->OnCollisionEnter(col); });
+        break;
+      case kStay:
+        SafeCall("OnCollisionStay", *b, [&] { b->OnCollisionStay(col); });
+        break;
+      default:
+        SafeCall("OnCollisionExit", *b, [&] { b->OnCollisionExit(col); });
+        break;
     }
+  }
 }
 }  // namespace
 
@@ -115,30 +111,32 @@ void PhysicsWorld::Impl::GatherContacts() {
 
 void PhysicsWorld::Impl::DeliverContacts() {
   struct Event {
-    ContactPair pair;
+    std::pair<uint64_t, uint64_t> key;
     int phase;
   };
   std::vector<Event> events;
+  std::vector<ContactPair> exits;
   for (auto it = contacts.begin(); it != contacts.end();) {
     ContactPair& p = it->second;
     if (!p.seen) {
-      if (p.entered) events.push_back({p, kExit});
+      if (p.entered) exits.push_back(std::move(p));
       it = contacts.erase(it);
       continue;
     }
-    events.push_back({p, p.entered ? kStay : kEnter});
+    events.push_back({it->first, p.entered ? kStay : kEnter});
     p.entered = true;
     ++it;
   }
   ++delivering;
+  for (ContactPair& p : exits) {
+    p.points.clear();
+    if (live.count(p.a) && live.count(p.b)) DeliverPair(p, kExit);
+  }
   for (const Event& e : events) {
-    // A callback may have removed a collider of a later event (its exit went out then).
-    if (!live.count(e.pair.a) || !live.count(e.pair.b)) continue;
-    if (e.phase != kExit) {
-      auto key = std::make_pair(e.pair.a->id(), e.pair.b->id());
-      if (!contacts.count(key)) continue;
-    }
-    DeliverPair(e.pair, e.phase);
+    // A callback may have ended a later pair (its exit went out then).
+    auto it = contacts.find(e.key);
+    if (it == contacts.end()) continue;
+    DeliverPair(it->second, e.phase);
   }
   --delivering;
 }
@@ -162,9 +160,14 @@ void PhysicsWorld::Impl::EndContactsOf(const Collider& c) {
 void PhysicsWorld::Impl::DeliverPair(const ContactPair& p, int phase) {
   Collider& a = *p.a;
   Collider& b = *p.b;
+  // Most pairs (characters on the ground) have nobody listening: stop early.
+  std::vector<Behaviour*> ra, rb;
+  CollectReceivers(a, ra);
+  CollectReceivers(b, rb);
+  if (ra.empty() && rb.empty()) return;
   if (p.trigger) {
-    SendTrigger(a, b, phase);
-    SendTrigger(b, a, phase);
+    SendTrigger(ra, b, phase);
+    SendTrigger(rb, a, phase);
     return;
   }
   Vec3 va = BodyVelocity(a), vb = BodyVelocity(b);
@@ -175,7 +178,7 @@ void PhysicsWorld::Impl::DeliverPair(const ContactPair& p, int phase) {
   forA.thisCollider = &a;
   forA.relativeVelocity = va - vb;
   forA.contacts = p.points;
-  SendCollision(forA, phase);
+  SendCollision(ra, forA, phase);
   Collision forB;
   forB.collider = &a;
   forB.node = &a.node();
@@ -184,7 +187,7 @@ void PhysicsWorld::Impl::DeliverPair(const ContactPair& p, int phase) {
   forB.relativeVelocity = vb - va;
   forB.contacts = p.points;
   for (ContactPoint& cp : forB.contacts) cp.normal = -cp.normal;
-  SendCollision(forB, phase);
+  SendCollision(rb, forB, phase);
 }
 
 }  // namespace isl

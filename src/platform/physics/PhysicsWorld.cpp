@@ -80,6 +80,8 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& w) : owner(w) {
   filter = std::make_unique<PairFilter>();
   world.getPairCache()->setOverlapFilterCallback(filter.get());
   world.setGravity(ToBt(w.gravity()));
+  // Static objects get their bounds updated when they move (SyncIn), not every step.
+  world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::Impl::~Impl() {
