@@ -168,6 +168,43 @@ TEST_F(NavMeshTest, ExplicitTrianglesMakeTheMesh) {
   EXPECT_TRUE(viaBridge);
 }
 
+TEST_F(NavMeshTest, HandMadeMeshIsUsedAsItIs) {
+  // A 3 x 3 grid of 10-unit quads with the middle one missing, on a slope.
+  LoadScene([](Scene& s) {
+    auto& surface = s.CreateNode("Navigation").AddComponent<NavMeshSurface>();
+    surface.useColliders = false;
+    surface.trianglesArePolygons = true;
+    for (int z = 0; z <= 3; ++z)
+      for (int x = 0; x <= 3; ++x)
+        surface.extraVertices.push_back({x * 10.0f, x * 0.5f, z * 10.0f});
+    for (int z = 0; z < 3; ++z)
+      for (int x = 0; x < 3; ++x) {
+        if (x == 1 && z == 1) continue;
+        uint32_t a = z * 4 + x, b = a + 1, c = a + 4, d = c + 1;
+        // Mixed windings: the build orients them.
+        surface.extraIndices.insert(surface.extraIndices.end(), {a, b, d, a, c, d});
+      }
+  });
+  ASSERT_TRUE(nav().hasNavMesh());
+  EXPECT_EQ(nav().lastBuild().polygons, 16);
+  // Heights come from the triangles themselves.
+  NavMeshHit hit = nav().SamplePosition({25, 3, 5}, 5, NavAreas::kAllAreas);
+  ASSERT_TRUE(hit.hit);
+  EXPECT_NEAR(hit.position.y, 1.25f, 1e-2f);
+  EXPECT_FALSE(nav().SamplePosition({15, 0.75f, 15}, 1, NavAreas::kAllAreas).hit) << "the hole";
+  // Straight across the hole is impossible: the path turns at its corners,
+  // with no margin (nothing is eroded).
+  NavMeshPath path;
+  ASSERT_TRUE(nav().CalculatePath({15, 0.75f, 2}, {15, 0.75f, 28}, NavAreas::kAllAreas, path));
+  EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+  ASSERT_EQ(path.corners.size(), 4u);
+  Vec3 c1 = path.corners[1], c2 = path.corners[2];
+  EXPECT_NEAR(c1.z, 10, 1e-2f);
+  EXPECT_NEAR(c2.z, 20, 1e-2f);
+  EXPECT_NEAR(c1.x, c2.x, 1e-2f);
+  EXPECT_TRUE(std::fabs(c1.x - 10) < 1e-2f || std::fabs(c1.x - 20) < 1e-2f) << c1;
+}
+
 TEST_F(NavMeshTest, SceneWithoutSurfaceHasNoMesh) {
   LoadScene([](Scene& s) { AddBlock(s, "Ground", {0, -0.5f, 0}, {40, 1, 40}); });
   EXPECT_FALSE(nav().hasNavMesh());

@@ -30,5 +30,7 @@ inline unsigned short AreaFlag(int area) {
 }
 
 BuiltNavMesh BuildNavMeshTiles(const NavMeshInput& input);
+/// One tile whose polygons are the input triangles themselves.
+BuiltNavMesh BuildPolygonNavMesh(const NavMeshInput& input);
 
 }  // namespace isl

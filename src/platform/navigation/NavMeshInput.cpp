@@ -63,6 +63,7 @@ uint64_t NavMeshInput::Hash() const {
     f.Value(v);
   f.Value(s.tileSize);
   f.Value(s.minRegionSize);
+  f.Value(trianglesArePolygons);
   uint64_t n = vertices.size();
   f.Value(n);
   for (Vec3 v : vertices) f.V(v);

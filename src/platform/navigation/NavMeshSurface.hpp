@@ -24,6 +24,9 @@ class NavMeshSurface : public Component {
   /// Extra world-space triangles, three indices each.
   std::vector<Vec3> extraVertices;
   std::vector<uint32_t> extraIndices;
+  /// With colliders off: the triangles above are the mesh's polygons as they
+  /// are (a hand-made navigation mesh) instead of input to voxelize.
+  bool trianglesArePolygons = false;
 
   /// Makes sure the navigation world exists before the scene finishes loading.
   void OnEnable() override;

@@ -68,6 +68,9 @@ struct NavMeshInput {
   };
   std::vector<Volume> solidVolumes;
   std::vector<OffMeshLinkDesc> links;
+  /// On: the triangles are the mesh's polygons as they are (a hand-made
+  /// navigation mesh; nothing is voxelized or eroded, volumes are ignored).
+  bool trianglesArePolygons = false;
 
   void AddTriangle(Vec3 a, Vec3 b, Vec3 c);
   /// The eight corners and twelve triangles of an oriented box.

@@ -229,7 +229,7 @@ NavMeshBuildReport NavigationWorld::Build(const NavMeshInput& input, const std::
       Log::Warning("Navigation mesh cache '" + cachePath + "' is damaged; rebuilding it");
   }
   if (!loaded) {
-    built = BuildNavMeshTiles(input);
+    built = input.trianglesArePolygons ? BuildPolygonNavMesh(input) : BuildNavMeshTiles(input);
     if (!built.error.empty() && built.tiles.empty()) {
       r.message = built.error;
       lastBuild_ = r;
@@ -316,6 +316,7 @@ NavMeshInput NavigationWorld::CollectInput(Scene& scene) {
     }
   });
   if (surface) {
+    in.trianglesArePolygons = !useColliders && surface->trianglesArePolygons;
     uint32_t base = static_cast<uint32_t>(in.vertices.size());
     in.vertices.insert(in.vertices.end(), surface->extraVertices.begin(),
                        surface->extraVertices.end());
@@ -369,15 +370,18 @@ NavMeshHit NavigationWorld::SamplePosition(Vec3 point, float maxDistance, int ar
   return hit;
 }
 
-bool NavigationWorld::CalculatePath(Vec3 from, Vec3 to, int areaMask, NavMeshPath& path) const {
+bool NavigationWorld::CalculatePath(Vec3 from, Vec3 to, int areaMask, NavMeshPath& path,
+                                    float snapDistance) const {
   path = {};
   if (!impl_->query) return false;
   dtQueryFilter f;
   f.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffff));
   const float r = settings_.agentRadius, h = settings_.agentHeight;
+  Vec3 snap =
+      snapDistance > 0 ? Vec3{snapDistance, snapDistance, snapDistance} : Vec3{r * 4, h, r * 4};
   Vec3 start, end;
-  dtPolyRef startRef = impl_->Nearest(from, {r * 4, h, r * 4}, f, &start);
-  dtPolyRef endRef = impl_->Nearest(to, {r * 4, h, r * 4}, f, &end);
+  dtPolyRef startRef = impl_->Nearest(from, snap, f, &start);
+  dtPolyRef endRef = impl_->Nearest(to, snap, f, &end);
   if (!startRef || !endRef) return false;
   float s[3], e[3];
   ToDt(start, s);

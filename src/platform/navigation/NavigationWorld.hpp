@@ -40,8 +40,10 @@ class NavigationWorld : public RuntimeSystem {
 
   /// Nearest point of the mesh within `maxDistance` of `point`, on an area in `areaMask`.
   NavMeshHit SamplePosition(Vec3 point, float maxDistance, int areaMask) const;
-  /// A path now (not spread over frames); corners from `from` to `to`.
-  bool CalculatePath(Vec3 from, Vec3 to, int areaMask, NavMeshPath& path) const;
+  /// A path now (not spread over frames); corners from `from` to `to`. Both
+  /// ends snap to the mesh within `snapDistance` (0: about the agent's size).
+  bool CalculatePath(Vec3 from, Vec3 to, int areaMask, NavMeshPath& path,
+                     float snapDistance = 0) const;
 
   /// Search iterations all agents' path requests may use per frame.
   int pathBudgetPerFrame() const { return pathBudget_; }
