@@ -108,6 +108,46 @@ void SphereCastRaw(benchmark::State& st) {
   st.counters["hit%"] = 100.0 * hits / st.iterations();
 }
 
+// A character's collide-and-slide step: a 6 cm capsule sweep along the ground.
+void ShortCapsuleSweepOurs(benchmark::State& st) {
+  World& w = TheWorld();
+  size_t i = 0, hits = 0;
+  RaycastHit hit;
+  for (auto _ : st) {
+    auto& c = w.casts[i++ & 4095];
+    Vec3 feet = c.from - Vec3{0, 1.6f, 0} + Vec3{0, 0.01f, 0};
+    Vec3 dir{c.dir.x, 0, c.dir.z};
+    hits += w.physics().CapsuleCast(feet + Vec3{0, 0.4f, 0}, feet + Vec3{0, 1.4f, 0}, 0.39f, dir, hit,
+                                    0.06f, Layers::kDefaultRaycast);
+  }
+  st.counters["hit%"] = 100.0 * hits / st.iterations();
+}
+
+void ShortCapsuleSweepRaw(benchmark::State& st) {
+  World& w = TheWorld();
+  size_t i = 0, hits = 0;
+  for (auto _ : st) {
+    auto& c = w.casts[i++ & 4095];
+    Vec3 feet = c.from - Vec3{0, 1.6f, 0} + Vec3{0, 0.01f, 0};
+    Vec3 dir = Vec3{c.dir.x, 0, c.dir.z}.Normalized();
+    hits += raw::BulletCapsuleSweep(w.physics(), feet + Vec3{0, 0.9f, 0}, feet + Vec3{0, 0.9f, 0} + dir * 0.06f,
+                                    0.39f, 1.0f);
+  }
+  st.counters["hit%"] = 100.0 * hits / st.iterations();
+}
+
+void ShortSphereSweepRaw(benchmark::State& st) {
+  World& w = TheWorld();
+  size_t i = 0, hits = 0;
+  for (auto _ : st) {
+    auto& c = w.casts[i++ & 4095];
+    Vec3 feet = c.from - Vec3{0, 1.6f, 0} + Vec3{0, 0.01f, 0};
+    Vec3 dir = Vec3{c.dir.x, 0, c.dir.z}.Normalized();
+    hits += raw::BulletSphereSweep(w.physics(), feet + Vec3{0, 0.4f, 0}, feet + Vec3{0, 0.4f, 0} + dir * 0.06f, 0.39f);
+  }
+  st.counters["hit%"] = 100.0 * hits / st.iterations();
+}
+
 void StepOurs(benchmark::State& st, bool walking) {
   World& w = TheWorld();
   int tick = 0;
@@ -138,6 +178,9 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Raycast50/raw", RaycastRaw);
   benchmark::RegisterBenchmark("SphereCast40_r0.25/ours", SphereCastOurs);
   benchmark::RegisterBenchmark("SphereCast40_r0.25/raw", SphereCastRaw);
+  benchmark::RegisterBenchmark("CapsuleSweep0.06/ours", ShortCapsuleSweepOurs);
+  benchmark::RegisterBenchmark("CapsuleSweep0.06/raw", ShortCapsuleSweepRaw);
+  benchmark::RegisterBenchmark("SphereSweep0.06/raw", ShortSphereSweepRaw);
   // Standing first: the bodies are asleep until walking wakes them.
   benchmark::RegisterBenchmark("Step100CapsulesStanding/ours", StepOurs, false)
       ->Unit(benchmark::kMicrosecond);

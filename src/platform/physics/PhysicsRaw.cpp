@@ -20,6 +20,16 @@ bool BulletSphereSweep(const PhysicsWorld& world, Vec3 from, Vec3 to, float radi
   return cb.hasHit();
 }
 
+bool BulletCapsuleSweep(const PhysicsWorld& world, Vec3 from, Vec3 to, float radius,
+                        float cylinder) {
+  btCapsuleShape capsule(radius, cylinder);
+  btTransform a = MakeTransform(from, Quat::Identity());
+  btTransform b = MakeTransform(to, Quat::Identity());
+  btCollisionWorld::ClosestConvexResultCallback cb(a.getOrigin(), b.getOrigin());
+  world.impl().world.convexSweepTest(&capsule, a, b, cb, 0);
+  return cb.hasHit();
+}
+
 void BulletStep(PhysicsWorld& world, float dt) {
   world.impl().world.stepSimulation(dt, 0, dt);
 }
