@@ -78,8 +78,10 @@ bool ReadObj(const fs::path& file, std::vector<Vec3>& verts, std::vector<uint32_
     } else if (tag == "f") {
       std::vector<uint32_t> face;
       std::string tok;
-      while (in >> tok) face.push_back(static_cast<uint32_t>(std::stoul(tok)) - 1);  // "a/b/c" reads a
-      for (size_t k = 1; k + 1 < face.size(); ++k) tris.insert(tris.end(), {face[0], face[k], face[k + 1]});
+      while (in >> tok)
+        face.push_back(static_cast<uint32_t>(std::stoul(tok)) - 1);  // "a/b/c" reads a
+      for (size_t k = 1; k + 1 < face.size(); ++k)
+        tris.insert(tris.end(), {face[0], face[k], face[k + 1]});
     }
   }
   return !verts.empty() && !tris.empty();
@@ -120,6 +122,7 @@ struct Stats {
   double navBuildMs = 0;
   long slides = 0;
   long sweeps = 0;
+  int sunk = 0;
 };
 
 double Ms(Clock::time_point a, Clock::time_point b) {
@@ -174,6 +177,15 @@ class Workload {
     for (Bot& b : bots_) {
       Vec3 d = b.node->position() - kP;
       stats_.nearP += std::hypot(d.x, d.z) <= 11.0f;
+      // Feet under the ground would mean the sweeps let a bot through.
+      RaycastHit ground;
+      Vec3 feet = b.node->position();
+      b.node->set_layer(Layers::IgnoreRaycast);
+      if (physics_->Raycast(feet + Vec3{0, 3, 0}, Vec3::Down(), ground, 10,
+                            Layers::kDefaultRaycast) &&
+          ground.point.y > feet.y + 0.05f)
+        ++stats_.sunk;
+      b.node->set_layer(Layers::Bots);
     }
     return stats_;
   }
@@ -279,6 +291,10 @@ class Workload {
     const float floorCos = std::cos(45.0f * kDeg2Rad);
     self.set_layer(Layers::IgnoreRaycast);
     RaycastHit hit;
+    // Out of anything the capsule starts inside (the file's feet are on the
+    // smooth h; the triangulated ground can be a little higher).
+    pos += physics_->ComputePenetration(pos + Vec3{0, kRadius, 0},
+                                        pos + Vec3{0, kHeight - kRadius, 0}, kRadius);
     for (int i = 0; i < 4; ++i) {
       float len = motion.Length();
       if (len < 1e-6f) break;
@@ -355,18 +371,20 @@ int main(int argc, char** argv) {
               dir.string().c_str(), data.buildings.size(), data.navTris.size() / 3, kWarmup,
               kTicks - 1);
   std::printf("%5s | %17s | %17s | %17s | %17s | %8s %9s %8s\n", "bots", "whole mean/median",
-              "rays mean/median", "paths mean/median", "move mean/median", "rays-miss",
-              "path-pts", "near-P");
+              "rays mean/median", "paths mean/median", "move mean/median", "rays-miss", "path-pts",
+              "near-P");
   std::vector<Stats> all;
   for (int count : {100, 200, 400}) {
     if (count > static_cast<int>(data.bots.size())) break;
     Workload w(data, count);
     Stats s = w.Run();
-    std::printf("%5d | %7.3f / %7.3f | %7.3f / %7.3f | %7.3f / %7.3f | %7.3f / %7.3f | %8.1f%% %9.2f %4d/%-4d\n",
-                count, Mean(s.whole), Median(s.whole), Mean(s.rays), Median(s.rays),
-                Mean(s.paths), Median(s.paths), Mean(s.move), Median(s.move),
-                100.0 * s.raysMissed / std::max(1L, s.raysCast),
-                double(s.pathPoints) / std::max(1L, s.pathQueries), s.nearP, count);
+    std::printf(
+        "%5d | %7.3f / %7.3f | %7.3f / %7.3f | %7.3f / %7.3f | %7.3f / %7.3f | %8.1f%% %9.2f "
+        "%4d/%-4d\n",
+        count, Mean(s.whole), Median(s.whole), Mean(s.rays), Median(s.rays), Mean(s.paths),
+        Median(s.paths), Mean(s.move), Median(s.move),
+        100.0 * s.raysMissed / std::max(1L, s.raysCast),
+        double(s.pathPoints) / std::max(1L, s.pathQueries), s.nearP, count);
     all.push_back(s);
   }
   std::printf("(times in ms per tick)\n");
@@ -379,12 +397,14 @@ int main(int argc, char** argv) {
         "100 bots: %.2f us per ray, %.1f us per path query, %.2f us per bot moved; navmesh "
         "loaded in %.1f ms\n",
         perRay, perPath, perMove, s.navBuildMs);
-    std::printf("movement: %.2f sweeps and %.2f slides per bot per tick\n",
-                double(s.sweeps) / (s.bots * kTicks), double(s.slides) / (s.bots * kTicks));
+    std::printf(
+        "movement: %.2f sweeps and %.2f slides per bot per tick; %d bots under the ground\n",
+        double(s.sweeps) / (s.bots * kTicks), double(s.slides) / (s.bots * kTicks), s.sunk);
     std::printf("Peer engine, 100 bots: 8.7 ms per tick; here %.3f ms: %.0fx less (goal: 20x)\n",
                 Mean(s.whole), 8.7 / std::max(1e-9, Mean(s.whole)));
-    std::printf("Peer sanity values: 74%% of rays hit nothing, 5.1 points per path, 44 of 100 "
-                "bots end within 11 units of P\n");
+    std::printf(
+        "Peer sanity values: 74%% of rays hit nothing, 5.1 points per path, 44 of 100 "
+        "bots end within 11 units of P\n");
   }
   return 0;
 }

@@ -117,8 +117,8 @@ void ShortCapsuleSweepOurs(benchmark::State& st) {
     auto& c = w.casts[i++ & 4095];
     Vec3 feet = c.from - Vec3{0, 1.6f, 0} + Vec3{0, 0.01f, 0};
     Vec3 dir{c.dir.x, 0, c.dir.z};
-    hits += w.physics().CapsuleCast(feet + Vec3{0, 0.4f, 0}, feet + Vec3{0, 1.4f, 0}, 0.39f, dir, hit,
-                                    0.06f, Layers::kDefaultRaycast);
+    hits += w.physics().CapsuleCast(feet + Vec3{0, 0.4f, 0}, feet + Vec3{0, 1.4f, 0}, 0.39f, dir,
+                                    hit, 0.06f, Layers::kDefaultRaycast);
   }
   st.counters["hit%"] = 100.0 * hits / st.iterations();
 }
@@ -130,8 +130,8 @@ void ShortCapsuleSweepRaw(benchmark::State& st) {
     auto& c = w.casts[i++ & 4095];
     Vec3 feet = c.from - Vec3{0, 1.6f, 0} + Vec3{0, 0.01f, 0};
     Vec3 dir = Vec3{c.dir.x, 0, c.dir.z}.Normalized();
-    hits += raw::BulletCapsuleSweep(w.physics(), feet + Vec3{0, 0.9f, 0}, feet + Vec3{0, 0.9f, 0} + dir * 0.06f,
-                                    0.39f, 1.0f);
+    hits += raw::BulletCapsuleSweep(w.physics(), feet + Vec3{0, 0.9f, 0},
+                                    feet + Vec3{0, 0.9f, 0} + dir * 0.06f, 0.39f, 1.0f);
   }
   st.counters["hit%"] = 100.0 * hits / st.iterations();
 }
@@ -143,7 +143,8 @@ void ShortSphereSweepRaw(benchmark::State& st) {
     auto& c = w.casts[i++ & 4095];
     Vec3 feet = c.from - Vec3{0, 1.6f, 0} + Vec3{0, 0.01f, 0};
     Vec3 dir = Vec3{c.dir.x, 0, c.dir.z}.Normalized();
-    hits += raw::BulletSphereSweep(w.physics(), feet + Vec3{0, 0.4f, 0}, feet + Vec3{0, 0.4f, 0} + dir * 0.06f, 0.39f);
+    hits += raw::BulletSphereSweep(w.physics(), feet + Vec3{0, 0.4f, 0},
+                                   feet + Vec3{0, 0.4f, 0} + dir * 0.06f, 0.39f);
   }
   st.counters["hit%"] = 100.0 * hits / st.iterations();
 }

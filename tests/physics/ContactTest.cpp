@@ -82,13 +82,18 @@ TEST_F(ContactTest, DestroyingOrDisablingAColliderEndsItsContacts) {
     Ref<ContactRecorder> ballAlive(ball), zoneAlive(zone);
     c.end(t, *app);
     Step(1, 0.02f);
-    if (c.zoneHearsExit) EXPECT_EQ(zone->Count("TriggerExit:Ball"), 1);
-    if (ballAlive && ball->node().activeInHierarchy())
+    if (c.zoneHearsExit) {
+      EXPECT_EQ(zone->Count("TriggerExit:Ball"), 1);
+    }
+    if (ballAlive && ball->node().activeInHierarchy()) {
       EXPECT_EQ(ball->Count("TriggerExit:Zone"), 1);
+    }
     // Nothing more afterwards, and no second exit.
     StepSeconds(0.2f);
-    if (zoneAlive) EXPECT_LE(zone->Count("TriggerExit:Ball"), 1);
-    if (zoneAlive) EXPECT_EQ(zone->Count("TriggerEnter:Ball"), 1);
+    if (zoneAlive) {
+      EXPECT_LE(zone->Count("TriggerExit:Ball"), 1);
+      EXPECT_EQ(zone->Count("TriggerEnter:Ball"), 1);
+    }
   }
 }
 

@@ -57,7 +57,9 @@ TEST_F(PhysicsQueryTest, MasksTriggersAndDisabledCollidersInRays) {
     RaycastHit hit;
     bool got = physics().Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, c.mask);
     ASSERT_EQ(got, c.expect != nullptr) << "mask " << c.mask;
-    if (got) EXPECT_EQ(hit.node->name(), c.expect) << "mask " << c.mask;
+    if (got) {
+      EXPECT_EQ(hit.node->name(), c.expect) << "mask " << c.mask;
+    }
   }
   // Out of reach.
   EXPECT_FALSE(physics().Raycast({0, 0, 0}, {0, 0, 1}, 14.0f));
@@ -140,6 +142,40 @@ TEST_F(PhysicsQueryTest, SphereAndCapsuleSweeps) {
   EXPECT_EQ(found[0]->node().name(), "Zone");
   EXPECT_TRUE(physics().CheckSphere({0, 0, 9.4f}, 0.2f));
   EXPECT_FALSE(physics().CheckSphere({0, 0, 8}, 0.2f));
+}
+
+TEST_F(PhysicsQueryTest, SweepsOverTerrainAndPenetrationRecovery) {
+  TerrainCollider* terrain = nullptr;
+  LoadScene([&](Scene& s) {
+    terrain = AddTerrain(s).GetComponent<TerrainCollider>();
+    AddGround(s, "Slab").set_position({100, -0.5f, 0});
+  });
+  // Straight down onto the heightfield: the sphere touches where the ground is.
+  struct Case {
+    float x, z;
+  } cases[] = {{0, 0}, {5.3f, -7.1f}, {-20, 13}, {27, 27}};
+  for (const Case& c : cases) {
+    float ground = terrain->SampleHeight(c.x, c.z);
+    RaycastHit hit;
+    ASSERT_TRUE(physics().SphereCast({c.x, 10, c.z}, 0.3f, {0, -1, 0}, hit, 20)) << c.x;
+    EXPECT_EQ(hit.node->name(), "Terrain");
+    EXPECT_NEAR(hit.point.y, ground, 0.1f) << c.x;
+    EXPECT_GT(hit.normal.y, 0.8f);
+    // A capsule slid along just above the ground does not catch on it at once...
+    Vec3 feet{c.x, ground + 0.3f, c.z};
+    EXPECT_EQ(physics().ComputePenetration(feet + Vec3{0, 0.4f, 0}, feet + Vec3{0, 1.4f, 0}, 0.4f),
+              Vec3{});
+  }
+  // A capsule sunk 0.3 into the slab is pushed 0.3 straight up; a free one not at all.
+  Vec3 sunk = physics().ComputePenetration({100, 0.1f, 0}, {100, 1.1f, 0}, 0.4f);
+  EXPECT_NEAR(sunk.y, 0.3f, 0.02f);
+  EXPECT_NEAR(sunk.x, 0.0f, 0.02f);
+  // Sweeps ignore what they start inside: the sunk capsule moves freely sideways.
+  RaycastHit hit;
+  EXPECT_FALSE(physics().CapsuleCast({100, 0.1f, 0}, {100, 1.1f, 0}, 0.4f, {1, 0, 0}, hit, 1));
+  // Lifted out, it sweeps down onto the slab top.
+  ASSERT_TRUE(physics().CapsuleCast({100, 1.4f, 0}, {100, 2.4f, 0}, 0.4f, {0, -1, 0}, hit, 5));
+  EXPECT_NEAR(hit.distance, 1.0f, 0.02f);
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 // Ray casts, shape sweeps and overlap tests. Closest hit only; triggers,
 // disabled colliders and layers outside the mask are skipped.
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+#include <BulletCollision/CollisionShapes/btConcaveShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleCallback.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btSubSimplexConvexCast.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include <cmath>
 
@@ -97,6 +102,59 @@ bool ValidCast(Vec3 direction, float maxDistance) {
   return maxDistance > 0 && std::isfinite(maxDistance) && direction.SqrLength() > 1e-12f;
 }
 
+// Objects whose bounds the swept shape's path crosses.
+struct SweepCandidates : btBroadphaseRayCallback {
+  const SweepCallback* filter = nullptr;
+  std::vector<const btCollisionObject*> found;
+  SweepCandidates(const btVector3& from, const btVector3& to) {
+    btVector3 d = to - from;
+    btVector3 dir = d.fuzzyZero() ? btVector3(0, 0, 0) : d.normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = dir.dot(d);
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (filter->needsCollision(const_cast<btBroadphaseProxy*>(proxy)))
+      found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+};
+
+// Sweep against the triangles of terrain and meshes, in their local frame,
+// with Bullet's sub-simplex convex cast (one GJK ray cast per triangle; the
+// general sweep runs conservative advancement per triangle, several times dearer).
+struct TriangleSweep : btTriangleCallback {
+  const btConvexShape* shape;
+  btTransform from, to;
+  btScalar best = 1;
+  btVector3 normal{0, 1, 0}, point{0, 0, 0};
+  int triangle = -1;
+  bool hit = false;
+  void processTriangle(btVector3* tri, int /*partId*/, int index) override {
+    btTriangleShape t(tri[0], tri[1], tri[2]);
+    t.setMargin(0);
+    btVoronoiSimplexSolver simplex;
+    btSubsimplexConvexCast cast(shape, &t, &simplex);
+    btConvexCast::CastResult r;
+    r.m_fraction = best;
+    btTransform id = btTransform::getIdentity();
+    if (!cast.calcTimeOfImpact(from, to, id, id, r)) return;
+    if (r.m_fraction <= 0 || r.m_fraction >= best) return;
+    btVector3 motion = to.getOrigin() - from.getOrigin();
+    btVector3 n = r.m_normal;
+    if (n.length2() < 1e-12f) return;
+    n.normalize();
+    if (n.dot(motion) > 0) n = -n;  // face the sweep
+    best = r.m_fraction;
+    normal = n;
+    point = r.m_hitPoint;
+    triangle = index;
+    hit = true;
+  }
+};
+
 bool Sweep(const btDiscreteDynamicsWorld& world, const btConvexShape& shape, Vec3 origin, Quat rot,
            Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask) {
   if (!ValidCast(direction, maxDistance)) return false;
@@ -104,7 +162,40 @@ bool Sweep(const btDiscreteDynamicsWorld& world, const btConvexShape& shape, Vec
   btTransform from = MakeTransform(origin, rot);
   btTransform to = MakeTransform(origin + dir * maxDistance, rot);
   SweepCallback cb(mask);
-  world.convexSweepTest(&shape, from, to, cb, 0);
+  // Broadphase: the shape's box (about its origin) carried along the path.
+  btVector3 lo, hi;
+  btTransform r(from.getBasis(), btVector3(0, 0, 0));
+  shape.getAabb(r, lo, hi);
+  SweepCandidates cand(from.getOrigin(), to.getOrigin());
+  cand.filter = &cb;
+  const_cast<btDiscreteDynamicsWorld&>(world).getBroadphase()->rayTest(
+      from.getOrigin(), to.getOrigin(), cand, lo, hi);
+  for (const btCollisionObject* obj : cand.found) {
+    const btCollisionShape* target = obj->getCollisionShape();
+    if (target->isConcave()) {
+      btTransform inv = obj->getWorldTransform().inverse();
+      TriangleSweep ts;
+      ts.shape = &shape;
+      ts.from = inv * from;
+      ts.to = inv * to;
+      ts.best = cb.m_closestHitFraction;
+      btVector3 a0, a1, b0, b1;
+      shape.getAabb(ts.from, a0, a1);
+      shape.getAabb(ts.to, b0, b1);
+      a0.setMin(b0);
+      a1.setMax(b1);
+      static_cast<const btConcaveShape*>(target)->processAllTriangles(&ts, a0, a1);
+      if (!ts.hit) continue;
+      btCollisionWorld::LocalShapeInfo info{-1, ts.triangle};
+      btVector3 n = obj->getWorldTransform().getBasis() * ts.normal;
+      btVector3 p = obj->getWorldTransform() * ts.point;
+      btCollisionWorld::LocalConvexResult res(obj, &info, n, p, ts.best);
+      cb.addSingleResult(res, true);
+    } else {
+      btCollisionWorld::objectQuerySingle(&shape, from, to, const_cast<btCollisionObject*>(obj),
+                                          target, obj->getWorldTransform(), cb, 0);
+    }
+  }
   if (!cb.collider) return false;
   FillHit(hit, cb.collider, cb.point, cb.normal, cb.m_closestHitFraction * maxDistance);
   return true;
@@ -178,6 +269,46 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, La
   probe.setWorldTransform(MakeTransform(center, Quat::Identity()));
   impl_->world.contactTest(&probe, cb);
   return cb.found;
+}
+
+Vec3 PhysicsWorld::ComputePenetration(Vec3 point1, Vec3 point2, float radius,
+                                      LayerMask mask) const {
+  struct Cb : btCollisionWorld::ContactResultCallback {
+    LayerMask mask;
+    const btCollisionObject* probe;
+    btVector3 push{0, 0, 0};
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return Hittable(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, false);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                             const btCollisionObjectWrapper* w1, int, int i1) override {
+      if (cp.getDistance() >= 0) return 0;
+      bool probeFirst = w0->getCollisionObject() == probe;
+      const btCollisionObject* o = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+      int idx = probeFirst ? i1 : i0;
+      Collider* c = ResolveCollider(o, o->getUserIndex() == kObjectBody ? idx : 0);
+      if (!c || !InMask(*c, mask)) return 0;
+      // The normal points from the second object to the first.
+      btVector3 n = probeFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+      btVector3 want = n * -cp.getDistance();
+      // Keep the largest push along each axis: overlapping contacts of one
+      // surface (neighbouring triangles) must not add up.
+      for (int k = 0; k < 3; ++k)
+        if (std::fabs(want[k]) > std::fabs(push[k])) push[k] = want[k];
+      return 0;
+    }
+  } cb;
+  Vec3 axis = point2 - point1;
+  float len = axis.Length();
+  btCapsuleShape capsule(std::max(1e-4f, radius), len);
+  Quat rot = len > 1e-5f ? Quat::FromToRotation(Vec3::Up(), axis / len) : Quat::Identity();
+  btCollisionObject probe;
+  probe.setCollisionShape(&capsule);
+  probe.setWorldTransform(MakeTransform((point1 + point2) * 0.5f, rot));
+  cb.mask = mask;
+  cb.probe = &probe;
+  impl_->world.contactTest(&probe, cb);
+  return FromBt(cb.push);
 }
 
 bool PhysicsWorld::CheckSphere(Vec3 center, float radius, LayerMask mask) const {

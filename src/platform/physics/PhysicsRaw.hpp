@@ -16,7 +16,8 @@ bool BulletRayTest(const PhysicsWorld& world, Vec3 from, Vec3 to);
 /// btCollisionWorld::convexSweepTest of a sphere with Bullet's closest-hit callback.
 bool BulletSphereSweep(const PhysicsWorld& world, Vec3 from, Vec3 to, float radius);
 /// The same with an upright capsule (radius, straight part `cylinder`) centred on the path.
-bool BulletCapsuleSweep(const PhysicsWorld& world, Vec3 from, Vec3 to, float radius, float cylinder);
+bool BulletCapsuleSweep(const PhysicsWorld& world, Vec3 from, Vec3 to, float radius,
+                        float cylinder);
 /// btDiscreteDynamicsWorld::stepSimulation alone.
 void BulletStep(PhysicsWorld& world, float dt);
 /// Sets every dynamic body's velocity directly on Bullet.

@@ -65,6 +65,12 @@ class PhysicsWorld : public RuntimeSystem {
   std::vector<Collider*> OverlapSphere(Vec3 center, float radius, LayerMask mask = Layers::kAll,
                                        bool includeTriggers = false) const;
   bool CheckSphere(Vec3 center, float radius, LayerMask mask = Layers::kDefaultRaycast) const;
+  /// How far to move a capsule (segment point1-point2, radius) to get it out
+  /// of the non-trigger colliders it overlaps, summed over their contacts;
+  /// zero when it is free. Sweeps ignore what they start inside, so a
+  /// character controller applies this first.
+  Vec3 ComputePenetration(Vec3 point1, Vec3 point2, float radius,
+                          LayerMask mask = Layers::kDefaultRaycast) const;
 
   /// Copies nodes moved by game code into the world now (queries would
   /// otherwise see them from the next step on).
