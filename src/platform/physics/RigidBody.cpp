@@ -63,7 +63,8 @@ void RigidBody::set_velocity(Vec3 v) {
   if (isKinematic_) return;
   velocity_ = v;
   if (proxy_ && proxy_->rb) {
-    proxy_->rb->setLinearVelocity(ToBt(v));
+    // Locked axes stay still whatever game code asks.
+    proxy_->rb->setLinearVelocity(ToBt(v) * proxy_->rb->getLinearFactor());
     if (v.SqrLength() > 0) proxy_->rb->activate(true);
   }
 }
@@ -77,7 +78,7 @@ void RigidBody::set_angularVelocity(Vec3 w) {
   if (isKinematic_) return;
   angularVelocity_ = w;
   if (proxy_ && proxy_->rb) {
-    proxy_->rb->setAngularVelocity(ToBt(w));
+    proxy_->rb->setAngularVelocity(ToBt(w) * proxy_->rb->getAngularFactor());
     if (w.SqrLength() > 0) proxy_->rb->activate(true);
   }
 }
