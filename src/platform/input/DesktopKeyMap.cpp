@@ -60,6 +60,7 @@ DesktopKeyMap::~DesktopKeyMap() {
 void DesktopKeyMap::Sample(InputFrame& frame, int frameCount) {
   UiSystem* ui = app_.FindSystem<UiSystem>();
   if (ui) ui->RouteFrame(frameCount);
+  if (raw_.overlayOwnsInput) return;
   bool typing = ui && ui->textInputActive();
   bool mouseOnUi = ui && ui->IsPointerOverUi(0);
   bool mouseLeft = false;

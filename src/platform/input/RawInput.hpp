@@ -32,6 +32,9 @@ class RawInput : public RuntimeSystem {
   Vec2 mouseDelta;        // pixels moved this frame (also while the cursor is locked)
   float wheel = 0;        // scroll this frame
   std::string textTyped;  // UTF-8 typed this frame
+  /// A full-screen overlay above the UI (an ad) owns pointers and keys: the
+  /// UI, the on-screen controls and the desktop map take nothing meanwhile.
+  bool overlayOwnsInput = false;
   bool cursorLocked = false;
   bool cursorVisible = true;
 

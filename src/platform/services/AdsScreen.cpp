@@ -180,6 +180,7 @@ bool AdsScreen::Present(FullScreenShow show) {
   if (showing_) return false;
   show_ = std::move(show);
   showing_ = true;
+  app_.System<RawInput>().overlayOwnsInput = true;
   earned_ = false;
   shownAt_ = app_.time().unscaledTime();
   return true;
@@ -203,6 +204,7 @@ void AdsScreen::Finish() {
   FullScreenShow done = std::move(show_);
   show_ = {};
   showing_ = false;
+  app_.System<RawInput>().overlayOwnsInput = false;
   earned_ = false;
   pressStartedOnClose_.clear();
   if (done.onClosed) done.onClosed();

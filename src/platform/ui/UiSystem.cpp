@@ -199,6 +199,11 @@ void UiSystem::RouteFrame(int frameCount) {
   routedFrame_ = frameCount;
   pointers_.Refresh(frameCount);
   LayoutAll();
+  if (raw_.overlayOwnsInput) {
+    // Presses under the overlay end without a click.
+    presses_.clear();
+    return;
+  }
   RoutePointers();
   RouteWheel();
   RouteTyping();
@@ -206,6 +211,7 @@ void UiSystem::RouteFrame(int frameCount) {
 
 void UiSystem::Sample(InputFrame& frame, int frameCount) {
   RouteFrame(frameCount);
+  if (raw_.overlayOwnsInput) return;
   // Copy: a control may go away while contributing.
   auto contributors = contributors_;
   for (UiInputContributor* c : contributors)
