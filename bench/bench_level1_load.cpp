@@ -15,12 +15,18 @@
 #include "content/Scenes.hpp"
 #include "platform/app/Application.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/navigation/NavigationWorld.hpp"
 
 using namespace isl;
 
 namespace {
 
-double LoadOnce(const std::string& dataDir) {
+struct Load {
+  double seconds = 0;
+  NavMeshBuildReport nav;
+};
+
+Load LoadOnce(const std::string& dataDir) {
   auto t0 = std::chrono::steady_clock::now();
   AppConfig cfg;
   cfg.headless = true;
@@ -29,7 +35,10 @@ double LoadOnce(const std::string& dataDir) {
   content::RegisterScenes(app);
   app.scenes().LoadSceneNow(app.scenes().IndexOf("level1"));
   app.Step(1.0f / 60.0f);  // the first frame: everything awake and started
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  Load l;
+  l.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  l.nav = app.System<NavigationWorld>().lastBuild();
+  return l;
 }
 
 }  // namespace
@@ -40,14 +49,21 @@ int main(int argc, char** argv) {
   std::string dir = (std::filesystem::temp_directory_path() / "islandfall-bench-level1").string();
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  double cold = LoadOnce(dir);
+  Load cold = LoadOnce(dir);
   std::vector<double> cached;
-  for (int i = 0; i < runs; ++i) cached.push_back(LoadOnce(dir));
+  bool allCached = true;
+  for (int i = 0; i < runs; ++i) {
+    Load l = LoadOnce(dir);
+    cached.push_back(l.seconds);
+    allCached = allCached && l.nav.ok && l.nav.fromCache;
+  }
   double first = cached.front();
   std::sort(cached.begin(), cached.end());
-  std::printf("level1 load, cold (navmesh built): %.3f s\n", cold);
-  std::printf("level1 load, cached navmesh: first %.3f s, median of %d %.3f s\n", first, runs,
-              cached[cached.size() / 2]);
+  std::printf("level1 load, cold: %.3f s (navmesh %s in %.3f s, %d tiles, %d polygons)\n",
+              cold.seconds, cold.nav.fromCache ? "from a cache" : "built", cold.nav.seconds,
+              cold.nav.tiles, cold.nav.polygons);
+  std::printf("level1 load, cached navmesh: first %.3f s, median of %d %.3f s%s\n", first, runs,
+              cached[cached.size() / 2], allCached ? "" : " (NOT all from the cache)");
   std::filesystem::remove_all(dir);
   return 0;
 }

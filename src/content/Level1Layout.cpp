@@ -2,7 +2,9 @@
 
 #include "content/HudLayout.hpp"
 #include "content/IslandBuilder.hpp"
+#include "content/IslandColliders.hpp"
 #include "content/IslandGenerator.hpp"
+#include "content/IslandNavigation.hpp"
 #include "content/ItemModels.hpp"
 #include "content/ModelMeshes.hpp"
 #include "content/PrefabLibrary.hpp"
@@ -75,7 +77,9 @@ void BuildLevel1World(Scene& scene) {
   e.fogStart = 500;
   e.fogEnd = 2600;
   e.sunDirection = {-0.45f, -0.75f, 0.5f};
-  BuildIsland(scene, island);
+  IslandNodes nodes = BuildIsland(scene, island);
+  AddIslandColliders(nodes, *island);
+  AddIslandNavigation(*nodes.root, *island);
   BuildSpawnMarkers(scene, *island);
   BuildMatchObjects(scene, *island);
 }
