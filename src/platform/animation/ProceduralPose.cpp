@@ -167,7 +167,7 @@ void Death(PoseSample& p, float t, bool backward) {
   float fall = Smooth(0.1f, 0.8f, t);
   float lie = 88 * fall;
   p.Set(B::Hips, backward ? Swing(kUp, kBack, lie) : Swing(kUp, kFwd, lie));
-  p.hipsOffset = {0, -0.82f * fall, (backward ? -0.35f : 0.35f) * fall};
+  p.hipsOffset = {0, -0.80f * fall, (backward ? -0.35f : 0.35f) * fall};
   Torso(p, backward ? -10 * fall : 10 * fall, 15 * fall, 5 * fall,
         backward ? -20 * fall : 30 * fall, 25 * fall);
   if (backward) {
@@ -177,8 +177,15 @@ void Death(PoseSample& p, float t, bool backward) {
     Arm(p, kLeftArm, 60 * fall, 20, 40 + 30 * buckle);
     Arm(p, kRightArm, 90 * fall, 35, 20);
   }
-  Leg(p, kLeftLeg, 30 * buckle + 5 * fall, 6 + 6 * fall, 60 * buckle + 10 * fall);
-  Leg(p, kRightLeg, 15 * buckle, 4 + 10 * fall, 40 * buckle + 25 * fall);
+  // Lying on the back, bent knees rise and the feet rest on the ground; lying
+  // face down, the legs stay nearly straight.
+  if (backward) {
+    Leg(p, kLeftLeg, 30 * buckle + 25 * fall, 6 + 6 * fall, 60 * buckle + 50 * fall);
+    Leg(p, kRightLeg, 15 * buckle + 8 * fall, 4 + 10 * fall, 40 * buckle + 16 * fall);
+  } else {
+    Leg(p, kLeftLeg, 30 * buckle - 5 * fall, 6 + 6 * fall, 60 * buckle + 8 * fall);
+    Leg(p, kRightLeg, 15 * buckle, 4 + 10 * fall, 40 * buckle + 20 * fall);
+  }
   p.grounded = 0;
 }
 
