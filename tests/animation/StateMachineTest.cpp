@@ -74,15 +74,18 @@ TEST_P(ConditionTest, FiresExactlyWhenTheConditionHolds) {
   g->Float("F").Int("I").Bool("B");
   LayerDef& l = g->AddLayer("Base");
   std::string param = k.mode == ConditionMode::If || k.mode == ConditionMode::IfNot ? "B"
-                      : k.isInt                                                      ? "I"
-                                                                                     : "F";
+                      : k.isInt                                                     ? "I"
+                                                                                    : "F";
   AddState(l, "From", Pose::Idle).transitions = {Go("To", {{param, k.mode, k.threshold}}, 0)};
   AddState(l, "To", Pose::Idle);
   Character c;
   LoadScene([&](Scene& s) { c = MakeCharacter(s, g); });
-  if (param == "B") c.driver->SetBool("B", k.value != 0);
-  else if (param == "I") c.driver->SetInteger("I", static_cast<int>(k.value));
-  else c.driver->SetFloat("F", k.value);
+  if (param == "B")
+    c.driver->SetBool("B", k.value != 0);
+  else if (param == "I")
+    c.driver->SetInteger("I", static_cast<int>(k.value));
+  else
+    c.driver->SetFloat("F", k.value);
   Step(2);
   EXPECT_EQ(c.driver->IsInState(0, "To"), k.fires);
 }

@@ -31,9 +31,6 @@ void SolveTwoBoneIK(SceneNode& upper, SceneNode& lower, SceneNode& end, const Tw
         Vec3 alt = g.hintWeight > 0 ? bendDir : g.defaultBend;
         axis = Cross(c - a, alt);
         if (axis.SqrLength() < 1e-8f) axis = Cross(c - a, Vec3::Right());
-        // The bend goes towards `alt`: the current joint sits on the line, so
-        // the axis is flipped to bend that way.
-        axis = -axis;
       }
       axis = axis.Normalized();
       // Interior angles now and as needed for the distance lat.
