@@ -14,12 +14,12 @@ std::shared_ptr<const AnimationGraph> BotAnimGraph() {
     // die 1: shot by a player in front, falls on its back; 2: falls forwards.
     l.anyState = {Go("Dying Backwards", {Equals("die", 1)}, 0.1f),
                   Go("Dying Forwards", {Equals("die", 2)}, 0.1f)};
-    StateDef& loco = AddState(l, "Locomotion", Pose::Locomotion, 3);
+    StateDef& loco = AddState(l, "Locomotion", Pose::Locomotion, 1);
     loco.motion = RootMotionKind::Locomotion;
     loco.transitions = {Go("Looking Around", {Equals("look", 1)}, 0.1f),
                         Go("Jump", {IfTrue("Jump")}, 0.05f),
                         Go("Crouch", {IfTrue("Crouch")}, 0.06f)};
-    StateDef& crouch = AddState(l, "Crouch", Pose::CrouchLocomotion, 3);
+    StateDef& crouch = AddState(l, "Crouch", Pose::CrouchLocomotion, 1);
     crouch.motion = RootMotionKind::CrouchLocomotion;
     crouch.transitions = {Go("Locomotion", {IfFalse("Crouch")}, 0.06f),
                           Go("Jump", {IfTrue("Jump")}, 0.05f)};

@@ -8,7 +8,7 @@ void BaseLayer(AnimationGraph& g) {
   LayerDef& l = g.AddLayer("Base Layer");
   l.anyState.push_back(Go("Death", {IfTrue("Die")}, 0.1f));
 
-  StateDef& loco = AddState(l, "Locomotion", Pose::Locomotion, 3);
+  StateDef& loco = AddState(l, "Locomotion", Pose::Locomotion, 1);
   loco.motion = RootMotionKind::Locomotion;
   loco.transitions = {
       Go("Air_FreeFalling", {IfTrue("IsPlaneJump")}, 0.05f),
@@ -21,7 +21,7 @@ void BaseLayer(AnimationGraph& g) {
       Go("CrouchLoco", {IfTrue("Crouch")}, 0.06f),
   };
 
-  StateDef& crouch = AddState(l, "CrouchLoco", Pose::CrouchLocomotion, 3);
+  StateDef& crouch = AddState(l, "CrouchLoco", Pose::CrouchLocomotion, 1);
   crouch.motion = RootMotionKind::CrouchLocomotion;
   crouch.transitions = {
       Go("Fall", {IfFalse("Grounded"), Greater("GHeight", 0.6f)}, 0.05f),

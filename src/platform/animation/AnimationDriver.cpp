@@ -400,6 +400,7 @@ void AnimationDriver::Advance(float dt) {
       if (Param* p = FindParam(StringToHash(c.param))) p->value = c.Evaluate(t);
     }
   }
+  clock_ += dt;
   // Root velocity from the base layer, blended across a cross-fade.
   const LayerState& base = layers_[0];
   const StateDef& cur = StateAt(0, base.state);
@@ -426,6 +427,7 @@ PoseInput AnimationDriver::MakeInput(const StateDef& s, float time) const {
   PoseInput in;
   in.t = s.loop ? time - std::floor(time) : Clamp01(time);
   in.cyclePhase = cyclePhase_;
+  in.clock = clock_;
   in.localVelocity = localVelocity_;
   in.walkSpeed = tuning.walkSpeed;
   in.runSpeed = tuning.runSpeed;

@@ -222,6 +222,7 @@ class AnimationDriver final : public Component {
   Vec3 localVelocity_;
   bool drivesGround_ = false;
   float cyclePhase_ = 0;
+  float clock_ = 0;
   std::array<IKGoalState, 4> goals_{};
   std::array<IKHintState, 4> hints_{};
   mutable Ref<Skeleton> skeleton_;

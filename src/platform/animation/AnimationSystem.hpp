@@ -17,8 +17,8 @@ class IKSolver;
 class AnimationSystem final : public RuntimeSystem {
  public:
   explicit AnimationSystem(Application& app) : app_(app) {}
-  /// Before physics (order 0 and up), so root velocity is in place for the step.
-  int order() const override { return -100; }
+  /// Before the physics world (order -100), so root velocity is in place for its step.
+  int order() const override { return -200; }
   void FixedStep(float dt) override;
   void Animate(float dt) override;
 

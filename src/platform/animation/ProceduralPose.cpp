@@ -76,8 +76,10 @@ void Torso(PoseSample& p, float lean, float twist = 0, float bend = 0, float hea
   p.Set(B::Head, Lean(headPitch * 0.6f) * Yaw(headYaw * 0.6f));
 }
 
-void Stand(PoseSample& p, float t) {
-  // Breathing and a slight weight shift keep a standing character alive.
+void Stand(PoseSample& p, float clock) {
+  // Breathing (a breath every 3.5 s) and a slow weight shift keep a standing
+  // character alive.
+  float t = clock / 3.5f;
   float breath = Wave(t);
   p.Set(B::Hips, Bend(1.0f * Wave(t, 0.5f)));
   Torso(p, 1.5f + 1.0f * breath, 0, 0, -1.0f * breath);
@@ -114,7 +116,7 @@ void Locomotion(PoseSample& p, const PoseInput& in, bool crouch) {
       dir.z >= 0 ? lean * (crouch ? 1 : std::max(0.3f, dir.z)) : (crouch ? lean : -2 * move);
   float leanSide = (crouch ? 0 : 4) * dir.x * move;
 
-  float breath = Wave(in.t) * (1 - move);
+  float breath = Wave(in.clock / 3.5f) * (1 - move);
   p.Set(B::Hips, Yaw(-twist * 0.5f * s) * Bend(-2.0f * s * move));
   Torso(p, leanFwd + breath, twist * s, leanSide, crouch ? -18 : -leanFwd * 0.6f);
 
@@ -207,7 +209,7 @@ PoseSample SamplePose(Pose pose, const PoseInput& in) {
     case Pose::Empty:
       break;
     case Pose::Idle:
-      Stand(p, t);
+      Stand(p, in.clock);
       break;
     case Pose::Locomotion:
       Locomotion(p, in, false);
@@ -333,7 +335,7 @@ PoseSample SamplePose(Pose pose, const PoseInput& in) {
       break;
     }
     case Pose::Heal: {
-      Stand(p, t);
+      Stand(p, in.clock);
       float shake = 4 * Wave(t, 3);
       Torso(p, 8, 0, 0, 28);
       Arm(p, kLeftArm, 40, -22, 110 + shake);
@@ -341,7 +343,7 @@ PoseSample SamplePose(Pose pose, const PoseInput& in) {
       break;
     }
     case Pose::LookAround: {
-      Stand(p, t);
+      Stand(p, in.clock);
       float sweep = Wave(t);
       Torso(p, 2, 30 * sweep, 0, -5, 45 * sweep);
       Arm(p, kRightArm, 25, 12, 85, 20);

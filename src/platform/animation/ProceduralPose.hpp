@@ -48,6 +48,8 @@ enum class Pose {
 struct PoseInput {
   /// Normalized time of the state: wrapped to [0, 1) for loops, clamped otherwise.
   float t = 0;
+  /// Seconds the driver has run: slow idle motion (breathing) that outlasts a state.
+  float clock = 0;
   /// Locomotion cycle phase in [0, 1): the left foot is lifted around 0, the right around 0.5.
   float cyclePhase = 0;
   /// Ground velocity in the character's frame, m/s (x right, z forward).
