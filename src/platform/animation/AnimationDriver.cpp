@@ -71,11 +71,11 @@ AnimationDriver::Param* AnimationDriver::FindParamNamed(std::string_view name) c
 void AnimationDriver::ReportMissing(std::string_view what) const {
   std::string key(what);
   if (!reported_.insert(key).second) return;
-  std::string where = node_or_empty();
+  std::string where = WhereForLog();
   Log::Warning("AnimationDriver" + where + ": no " + key);
 }
 
-std::string AnimationDriver::node_or_empty() const {
+std::string AnimationDriver::WhereForLog() const {
   return awake() ? " on " + node().Path() : std::string();
 }
 
@@ -578,7 +578,8 @@ void AnimationDriver::RunIKPass() {
 
 void AnimationDriver::ApplyRootMotion(float fixedDt) {
   if (!applyRootMotion_ || !drivesGround_ || !awake()) return;
-  ApplyGroundVelocity(node(), rootVelocity_, fixedDt);
+  // In the character's frame as it faces now: turns since the last frame count.
+  ApplyGroundVelocity(node(), node().TransformDirection(localVelocity_), fixedDt);
 }
 
 void AnimationDriver::OnEnable() {

@@ -200,7 +200,7 @@ class AnimationDriver final : public Component {
   const Param* FindParam(int id) const;
   Param* FindParamNamed(std::string_view name) const;
   void ReportMissing(std::string_view what) const;
-  std::string node_or_empty() const;
+  std::string WhereForLog() const;
   int FindStateIndex(int layer, std::string_view name) const;
   const StateDef& StateAt(int layer, int state) const;
   bool ConditionsHold(const std::vector<Condition>& conds) const;

@@ -2,10 +2,28 @@
 
 #include "platform/scene/SceneNode.hpp"
 
+// The physics body is used when the physics runtime is part of the build.
+#if __has_include("platform/physics/RigidBody.hpp")
+#include "platform/physics/RigidBody.hpp"
+#define ISL_ROOT_MOTION_HAS_BODY 1
+#endif
+
 namespace isl {
 
 void ApplyGroundVelocity(SceneNode& character, Vec3 v, float fixedDt) {
-  character.set_position(character.position() + Vec3{v.x, 0, v.z} * fixedDt);
+  Vec3 ground{v.x, 0, v.z};
+#ifdef ISL_ROOT_MOTION_HAS_BODY
+  if (RigidBody* body = character.GetComponent<RigidBody>(); body && body->isActiveAndEnabled()) {
+    if (body->isKinematic()) {
+      body->MovePosition(body->position() + ground * fixedDt);
+    } else {
+      // Gravity, jumps and landings keep the vertical velocity.
+      body->set_velocity({ground.x, body->velocity().y, ground.z});
+    }
+    return;
+  }
+#endif
+  character.set_position(character.position() + ground * fixedDt);
 }
 
 }  // namespace isl
