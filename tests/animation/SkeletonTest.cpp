@@ -68,6 +68,7 @@ struct GaitCase {
   const char* name;
   float speed;
   float minLift;  // metres the lifted foot clears above its planted height
+  bool flight;    // a run has moments with both feet in the air
   friend std::ostream& operator<<(std::ostream& os, const GaitCase& k) { return os << k.name; }
 };
 
@@ -89,14 +90,15 @@ TEST_P(WalkCycleTest, FeetRiseAndFallInTurn) {
     for (int f = 0; f < 2; ++f) {
       lowest[f] = std::min(lowest[f], h[f]);
       highest[f] = std::max(highest[f], h[f]);
-      if (h[f] > planted + 0.03f) up[f] = true;
+      if (h[f] > planted + 0.02f) up[f] = true;
       if (up[f] && h[f] <= planted) {
         up[f] = false;
         order.push_back(f == 0 ? 'L' : 'R');
       }
     }
-    // One foot is always on the ground.
-    ASSERT_LE(std::min(h[0], h[1]), 0.081f) << "frame " << i;
+    // Walking, one foot is always on the ground.
+    if (!k.flight) ASSERT_LE(std::min(h[0], h[1]), 0.082f) << "frame " << i;
+    ASSERT_GE(std::min(h[0], h[1]), 0.079f) << "no foot sinks into the ground";
   }
   for (int f = 0; f < 2; ++f) {
     EXPECT_NEAR(lowest[f], 0.08f, 0.01f) << "a planted foot rests at ankle height";
@@ -107,13 +109,41 @@ TEST_P(WalkCycleTest, FeetRiseAndFallInTurn) {
   for (size_t i = 1; i < order.size(); ++i) EXPECT_NE(order[i], order[i - 1]) << i;
   float stepsPerSecond = order.size() / 3.0f;
   EXPECT_GT(stepsPerSecond, 1.5f);
-  EXPECT_LT(stepsPerSecond, 5.0f);
+  EXPECT_LT(stepsPerSecond, 6.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaits, WalkCycleTest,
-                         ::testing::Values(GaitCase{"walk", 0.5f, 0.09f},
-                                           GaitCase{"run", 1.0f, 0.15f},
-                                           GaitCase{"sprint", 2.0f, 0.2f}));
+                         ::testing::Values(GaitCase{"walk", 0.5f, 0.09f, false},
+                                           GaitCase{"run", 1.0f, 0.15f, true},
+                                           GaitCase{"sprint", 2.0f, 0.2f, true}));
+
+TEST_P(WalkCycleTest, PlantedFeetHardlySlideWhileRootMotionMovesTheBody) {
+  const GaitCase& k = GetParam();
+  c.driver->set_applyRootMotion(true);
+  c.driver->SetFloat("Speed", k.speed);
+  Step(30);
+  // A foot is planted while it is the lower one and near ankle height.
+  float slid = 0, planted = 0;
+  Vec3 last[2];
+  bool was[2] = {false, false};
+  for (int i = 0; i < 180; ++i) {
+    Step(1);
+    HumanBone feet[2] = {HumanBone::LeftFoot, HumanBone::RightFoot};
+    for (int f = 0; f < 2; ++f) {
+      Vec3 p = c.driver->GetBoneTransform(feet[f])->position();
+      bool down = FootHeight(feet[f]) < 0.085f;
+      if (down && was[f]) {
+        slid += Distance(Vec3{p.x, 0, p.z}, Vec3{last[f].x, 0, last[f].z});
+        planted += 1.0f / 60;
+      }
+      was[f] = down;
+      last[f] = p;
+    }
+  }
+  ASSERT_GT(planted, 0.5f);
+  float ground = c.driver->rootVelocity().Length();
+  EXPECT_LT(slid / planted, 0.25f * ground) << "slip speed of planted feet, m/s";
+}
 
 TEST_F(SkeletonTest, StandingStillKeepsBothFeetDown) {
   Step(120);

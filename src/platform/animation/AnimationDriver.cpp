@@ -415,7 +415,7 @@ void AnimationDriver::Advance(float dt) {
   // Feet keep time with the ground they cover.
   float ground = Vec2{local.x, local.z}.Length();
   if (ground > 0.01f) {
-    float stride = StrideLength(ground, tuning.walkSpeed, tuning.runSpeed);
+    float stride = StrideLength(ground, tuning.walkSpeed, tuning.runSpeed, tuning.sprintSpeed);
     cyclePhase_ += dt * ground / stride;
     cyclePhase_ -= std::floor(cyclePhase_);
   }
@@ -576,10 +576,11 @@ void AnimationDriver::RunIKPass() {
   }
 }
 
-void AnimationDriver::ApplyRootMotion(float fixedDt) {
+void AnimationDriver::ApplyRootMotion(float dt, bool fixedStep) {
   if (!applyRootMotion_ || !drivesGround_ || !awake()) return;
+  if (MovesByBody(node()) != fixedStep) return;
   // In the character's frame as it faces now: turns since the last frame count.
-  ApplyGroundVelocity(node(), node().TransformDirection(localVelocity_), fixedDt);
+  ApplyGroundVelocity(node(), node().TransformDirection(localVelocity_), dt);
 }
 
 void AnimationDriver::OnEnable() {

@@ -170,8 +170,9 @@ class AnimationDriver final : public Component {
   /// Calls OnAnimatorIK on the node's behaviours for each IK layer, then
   /// solves the goals the calls set.
   void RunIKPass();
-  /// Moves the character by the root velocity for one fixed step.
-  void ApplyRootMotion(float fixedDt);
+  /// Moves the character by the root velocity: a physics body at the fixed
+  /// step (`fixedStep`), a node without one every frame.
+  void ApplyRootMotion(float dt, bool fixedStep);
 
   void OnEnable() override;
   void OnDisable() override;

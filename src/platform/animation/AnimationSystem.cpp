@@ -35,7 +35,7 @@ void AnimationSystem::FixedStep(float dt) {
   Compact(drivers_);
   for (size_t i = 0; i < drivers_.size(); ++i)
     if (AnimationDriver* d = drivers_[i]; d && d->isActiveAndEnabled())
-      SafeCall("root motion", *d, [&] { d->ApplyRootMotion(dt); });
+      SafeCall("root motion", *d, [&] { d->ApplyRootMotion(dt, true); });
 }
 
 void AnimationSystem::Animate(float dt) {
@@ -47,6 +47,7 @@ void AnimationSystem::Animate(float dt) {
     if (!d || !d->isActiveAndEnabled()) continue;
     SafeCall("animation", *d, [&] { d->Advance(dt); });
     if (drivers_[i] != d || !d->isActiveAndEnabled()) continue;
+    SafeCall("root motion", *d, [&] { d->ApplyRootMotion(dt, false); });
     SafeCall("pose", *d, [&] { d->ApplyPose(); });
     SafeCall("IK pass", *d, [&] { d->RunIKPass(); });
   }

@@ -9,6 +9,7 @@ namespace {
 using B = HumanBone;
 constexpr Vec3 kDown{0, -1, 0}, kUp{0, 1, 0}, kFwd{0, 0, 1}, kBack{0, 0, -1};
 constexpr Vec3 kLeft{-1, 0, 0}, kRight{1, 0, 0};
+constexpr float kThighLen = 0.42f, kShinLen = 0.40f, kAnkle = 0.08f;
 
 /// Tilts the direction `from` toward `toward` by `deg` degrees.
 Quat Swing(Vec3 from, Vec3 toward, float deg) {
@@ -68,6 +69,29 @@ void Leg(PoseSample& p, const Limb& l, float swing, float out, float knee, Vec3 
   p.Set(l.end, (upper * lower).Inverse() * Swing(kFwd, kDown, toe));
 }
 
+/// Leg rotations that put the ankle at `foot` (skeleton root frame, 1.8 m
+/// proportions) with the knee forward, given the hips' rotation and position;
+/// the foot stays level plus `toe` degrees of pitch.
+void LegTo(PoseSample& p, const Limb& l, Quat hipsRot, Vec3 hipsPos, Vec3 foot, float toe) {
+  constexpr float kThigh = 0.42f, kShin = 0.40f;
+  Vec3 joint = hipsPos + hipsRot * SkeletonShape::RestOffset(l.upper);
+  Vec3 t = hipsRot.Inverse() * (foot - joint);
+  float r = Clamp(t.Length(), 0.05f, kThigh + kShin - 1e-3f);
+  Vec3 dir = t.Normalized();
+  if (dir.SqrLength() < 0.5f) dir = kDown;
+  Vec3 kneeWay = ProjectOnPlane(kFwd, dir).Normalized();
+  if (kneeWay.SqrLength() < 0.5f) kneeWay = kFwd;
+  float alpha =
+      std::acos(Clamp((kThigh * kThigh + r * r - kShin * kShin) / (2 * kThigh * r), -1.0f, 1.0f));
+  Vec3 thigh = dir * std::cos(alpha) + kneeWay * std::sin(alpha);
+  Vec3 shin = (dir * r - thigh * kThigh).Normalized();
+  Quat upper = Quat::FromToRotation(kDown, thigh);
+  Quat lower = Quat::FromToRotation(kDown, upper.Inverse() * shin);
+  p.Set(l.upper, upper);
+  p.Set(l.lower, lower);
+  p.Set(l.end, (hipsRot * upper * lower).Inverse() * Swing(kFwd, kDown, toe));
+}
+
 void Torso(PoseSample& p, float lean, float twist = 0, float bend = 0, float headPitch = 0,
            float headYaw = 0) {
   p.Set(B::Spine, Lean(lean * 0.5f) * Yaw(twist * 0.4f) * Bend(bend * 0.5f));
@@ -103,9 +127,8 @@ void Locomotion(PoseSample& p, const PoseInput& in, bool crouch) {
   float phi = 2 * kPi * in.cyclePhase;
   float s = std::sin(phi), c = std::cos(phi);
 
-  float hipSwing = crouch ? 16 * move : gait(24, 34, 42);
-  float kneeLift = crouch ? 30 * move : gait(42, 80, 95);
-  float kneeStance = crouch ? 0 : gait(6, 16, 22);
+  float hipSwing = 16 * move;  // crouched cycle
+  float kneeLift = 30 * move;
   float armSwing = crouch ? 8 * move : gait(18, 34, 48);
   float elbow = crouch ? 40 : 10 + gait(8, 70, 85);
   float lean = crouch ? 28 : 1.5f + gait(2, 9, 16);
@@ -132,21 +155,63 @@ void Locomotion(PoseSample& p, const PoseInput& in, bool crouch) {
     Leg(p, kRightLeg, base - hipSwing * s, spread, baseKnee + kneeLift * lift(-c), kFwd);
     (void)swingDir;
   } else {
-    auto legFor = [&](const Limb& l, float sw, float cyc) {
-      float knee = baseKnee + kneeStance + kneeLift * lift(cyc);
-      // Toe-off: the foot pitches down late in the stance.
-      float toe = 12 * move * lift(-cyc) * (sw < 0 ? 1.0f : 0.0f);
-      Leg(p, l, sw, spread, knee, swingDir, toe);
+    // The feet follow their own paths: a planted foot moves back under the
+    // body at the ground speed (rolling from heel to toe), a lifted one swings
+    // forward in an arc; the legs reach them with the knees forward.
+    float beta = LerpUnclamped(LerpUnclamped(0.62f, 0.42f, run), 0.36f, sprint);  // stance share
+    float stride = StrideLength(speed, in.walkSpeed, in.runSpeed, in.sprintSpeed);
+    float roll = 0.12f;
+    float reachScale = 0.5f + 0.5f * std::fabs(dir.z);  // shorter side steps: legs do not cross
+    float a = std::max(0.0f, beta * stride * 0.5f - roll * 0.5f) * move * reachScale;
+    float liftHeight = gait(0.12f, 0.26f, 0.36f);
+    // Nearly straight legs walking, a softer knee running.
+    float reach = (kThighLen + kShinLen) * LerpUnclamped(0.995f, 0.95f, run * move);
+    struct Foot {
+      Vec3 at;
+      float toe;
+      float jointX;  // the hip joint's side offset
     };
-    legFor(kLeftLeg, hipSwing * s, c);
-    legFor(kRightLeg, -hipSwing * s, -c);
+    auto footFor = [&](const Limb& l, float phase) {
+      float q = phase + 0.5f * (1 - beta);
+      q -= std::floor(q);
+      Vec3 side = SkeletonShape::RestOffset(l.upper);
+      Foot f{{side.x * 1.1f, kAnkle, 0}, 0, side.x};
+      if (q < 1 - beta) {
+        float u = q / (1 - beta);
+        float z = -a + 2 * a * Smooth(0, 1, u);
+        f.at += dir * z + Vec3{0, liftHeight * std::sin(kPi * u), 0};
+        f.toe = 20 * move * (1 - Smooth(0, 0.5f, u));
+      } else {
+        float w = (q - (1 - beta)) / beta;
+        // The heel leaves the ground once the other foot is down.
+        float heelStart = 1 - std::max(0.05f, beta - 0.5f) / beta;
+        float heel = Smooth(heelStart, 1.0f, w) * move;
+        f.at += dir * (a - 2 * a * w) + Vec3{0, 0.09f * heel, 0};
+        f.toe = 28 * heel;
+      }
+      return f;
+    };
+    Foot feet[2] = {footFor(kLeftLeg, in.cyclePhase), footFor(kRightLeg, in.cyclePhase + 0.5f)};
+    // The hips ride as high as the feet allow: highest over a planted foot,
+    // lowest when the stride is widest.
+    Quat hipsRot = p.Get(B::Hips);
+    float jointY = 0.90f;
+    for (const Foot& f : feet) {
+      float d2 = Vec2{f.at.x - f.jointX, f.at.z}.SqrLength();
+      jointY = std::min(jointY, f.at.y + std::sqrt(std::max(0.01f, reach * reach - d2)));
+    }
+    p.hipsOffset.y = jointY - 0.90f;
+    Vec3 hipsPos = SkeletonShape::RestOffset(B::Hips) + p.hipsOffset;
+    LegTo(p, kLeftLeg, hipsRot, hipsPos, feet[0].at, feet[0].toe);
+    LegTo(p, kRightLeg, hipsRot, hipsPos, feet[1].at, feet[1].toe);
   }
+  // The walk places its feet itself (a run has moments with both in the air).
+  p.grounded = crouch ? 1.0f : 0.0f;
   // Arms swing against the legs, mostly for forward and backward motion.
   float fwdShare = 0.35f + 0.65f * std::fabs(dir.z);
   float armOut = 8 + 1.5f * breath;
   Arm(p, kLeftArm, crouch ? 25 : 3 - armSwing * fwdShare * s, armOut, elbow);
   Arm(p, kRightArm, crouch ? 25 : 3 + armSwing * fwdShare * s, armOut, elbow);
-  p.grounded = 1;
 }
 
 void Climb(PoseSample& p, float t, float height) {
@@ -193,13 +258,14 @@ void Death(PoseSample& p, float t, bool backward) {
 
 }  // namespace
 
-float StrideLength(float groundSpeed, float walkSpeed, float runSpeed) {
-  // Longer strides at speed, so the cadence rises less than the speed does.
-  float walkStride = 1.4f, runStride = 2.4f, sprintStride = 3.3f;
+float StrideLength(float groundSpeed, float walkSpeed, float runSpeed, float sprintSpeed) {
+  // One cycle covers what the stance feet sweep: about 4 x leg length x
+  // sin(hip swing), so planted feet do not slide.
+  float walkStride = 1.35f, runStride = 2.1f, sprintStride = 2.5f;
   if (groundSpeed <= walkSpeed) return walkStride;
   if (groundSpeed <= runSpeed)
     return Lerp(walkStride, runStride, InverseLerp(walkSpeed, runSpeed, groundSpeed));
-  return Lerp(runStride, sprintStride, InverseLerp(runSpeed, runSpeed * 1.7f, groundSpeed));
+  return Lerp(runStride, sprintStride, InverseLerp(runSpeed, sprintSpeed, groundSpeed));
 }
 
 PoseSample SamplePose(Pose pose, const PoseInput& in) {

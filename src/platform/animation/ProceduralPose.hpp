@@ -89,6 +89,6 @@ PoseSample CrossFadePose(const PoseSample& from, const PoseSample& to, float f);
 void LayerPose(PoseSample& base, const PoseSample& over, float weight, const BoneMask& mask);
 
 /// Stride of one full cycle (two steps) at a ground speed, metres.
-float StrideLength(float groundSpeed, float walkSpeed, float runSpeed);
+float StrideLength(float groundSpeed, float walkSpeed, float runSpeed, float sprintSpeed);
 
 }  // namespace isl

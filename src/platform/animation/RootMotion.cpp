@@ -10,6 +10,16 @@
 
 namespace isl {
 
+bool MovesByBody(const SceneNode& character) {
+#ifdef ISL_ROOT_MOTION_HAS_BODY
+  const RigidBody* body = character.GetComponent<RigidBody>();
+  return body && body->isActiveAndEnabled();
+#else
+  (void)character;
+  return false;
+#endif
+}
+
 void ApplyGroundVelocity(SceneNode& character, Vec3 v, float fixedDt) {
   Vec3 ground{v.x, 0, v.z};
 #ifdef ISL_ROOT_MOTION_HAS_BODY

@@ -9,6 +9,10 @@ namespace isl {
 
 class SceneNode;
 
-void ApplyGroundVelocity(SceneNode& character, Vec3 worldVelocity, float fixedDt);
+/// Whether the character moves through a physics body (at the fixed step);
+/// without one its node is moved every frame, which keeps the feet steady.
+bool MovesByBody(const SceneNode& character);
+
+void ApplyGroundVelocity(SceneNode& character, Vec3 worldVelocity, float dt);
 
 }  // namespace isl
