@@ -1,5 +1,5 @@
 // The islandfall program: plays from the startup scene, in a window or
-// headless at a fixed frame time.
+// headless at a fixed frame time; can save a rendered frame as PNG.
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -8,18 +8,20 @@
 #include "content/Scenes.hpp"
 #include "platform/app/Application.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/render/WindowDriver.hpp"
 
 namespace {
 
 const char* kUsage =
     "usage: islandfall [--headless] [--autoplay] [--scene NAME|INDEX] [--frames N] [--seed S] "
-    "[--data-dir DIR] [--log-file FILE]";
+    "[--data-dir DIR] [--log-file FILE] [--screenshot FILE.png]";
 
 struct Options {
   isl::AppConfig app;
   std::string scene;
   std::optional<long> frames;
   std::string logFile;
+  std::string screenshot;
 };
 
 bool ParseNumber(const std::string& s, long& out) {
@@ -31,6 +33,7 @@ bool ParseNumber(const std::string& s, long& out) {
 }
 
 bool Parse(int argc, char** argv, Options& o, std::string& error) {
+  o.app.headless = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -69,6 +72,12 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
       if (!value(o.app.dataDir)) return false;
     } else if (a == "--log-file") {
       if (!value(o.logFile)) return false;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return false;
+      if (o.screenshot.empty()) {
+        error = "--screenshot needs a file name";
+        return false;
+      }
     } else if (a == "--help" || a == "-h") {
       std::printf("%s\n", kUsage);
       std::exit(0);
@@ -93,20 +102,38 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "islandfall: cannot write the log file %s\n", opt.logFile.c_str());
     return 2;
   }
+  // With no display the game runs headless, as --headless asks.
+  bool window = !opt.app.headless && isl::CanOpenWindow();
+  if (!window) opt.app.headless = true;
   isl::Application app(opt.app);
   isl::content::RegisterScenes(app);
 
   int index = 0;
   if (!opt.scene.empty()) {
     long n;
-    if (ParseNumber(opt.scene, n)) index = static_cast<int>(n);
-    else index = app.scenes().IndexOf(opt.scene);
+    if (ParseNumber(opt.scene, n))
+      index = static_cast<int>(n);
+    else
+      index = app.scenes().IndexOf(opt.scene);
     if (!app.scenes().HasScene(index)) {
       std::fprintf(stderr, "islandfall: no scene %s\n%s\n", opt.scene.c_str(), kUsage);
       return 2;
     }
   }
   app.scenes().LoadSceneNow(index);
+  if (!opt.screenshot.empty() || window) {
+    isl::DriverOptions d;
+    d.screenshot = opt.screenshot;
+    d.offscreen = !window;
+    // A screenshot with no frame count shows the scene after its first second.
+    d.frames = opt.frames ? *opt.frames : (opt.screenshot.empty() ? -1 : 60);
+    isl::Status st = isl::RunWithGraphics(app, d);
+    if (!st.ok) {
+      std::fprintf(stderr, "islandfall: %s\n", st.message.c_str());
+      return 1;
+    }
+    return 0;
+  }
   // Headless with no frame count: play until the game quits, at most an hour of game time.
   long frames = opt.frames ? *opt.frames : 60L * 60 * 60;
   app.RunHeadless(static_cast<int>(frames));

@@ -1,4 +1,5 @@
 #include "content/Scenes.hpp"
+#include "content/ZonePrefab.hpp"
 #include "platform/scene/Scene.hpp"
 
 namespace isl::content {
@@ -8,6 +9,7 @@ void BuildLevel1Scene(Scene& scene) {
   cam.set_tag("MainCamera");
   cam.set_localPosition({0, 2, -10});
   // Each subsystem adds its objects below, one call per part.
+  BuildZonePrefab(scene);
 }
 
 }  // namespace isl::content

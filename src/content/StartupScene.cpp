@@ -1,3 +1,4 @@
+#include "content/RenderShowcase.hpp"
 #include "content/Scenes.hpp"
 #include "platform/scene/Scene.hpp"
 
@@ -8,6 +9,7 @@ void BuildStartupScene(Scene& scene) {
   cam.set_tag("MainCamera");
   cam.set_localPosition({0, 2, -10});
   // Each subsystem adds its objects below, one call per part.
+  BuildRenderShowcase(scene);
 }
 
 }  // namespace isl::content

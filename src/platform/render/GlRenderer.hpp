@@ -1,0 +1,113 @@
+// The OpenGL side of the renderer: programs, GPU copies of meshes and
+// textures (keyed by id and version, dropped when the owner is gone), render
+// targets, and the passes. Only Renderer uses it; GL stays in this folder.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/Mat4.hpp"
+#include "platform/render/Mesh.hpp"
+#include "platform/render/Overlay2D.hpp"
+#include "platform/render/Png.hpp"
+#include "platform/render/Texture.hpp"
+
+namespace isl {
+
+class Renderer;
+class Camera;
+class ColorCorrectionCurves;
+struct RenderStats;
+
+class GlProgram {
+ public:
+  GlProgram() = default;
+  ~GlProgram();
+  GlProgram(const GlProgram&) = delete;
+  GlProgram& operator=(const GlProgram&) = delete;
+  bool Build(const char* vertex, const char* fragment, std::string& error);
+  void Use() const { glUseProgram(id_); }
+  GLint Loc(const char* name);
+  void Set(const char* name, int v) { glUniform1i(Loc(name), v); }
+  void Set(const char* name, float v) { glUniform1f(Loc(name), v); }
+  void Set(const char* name, Vec3 v) { glUniform3f(Loc(name), v.x, v.y, v.z); }
+  void Set(const char* name, const Mat4& m) { glUniformMatrix4fv(Loc(name), 1, GL_FALSE, m.m); }
+
+ private:
+  GLuint id_ = 0;
+  std::unordered_map<std::string, GLint> locations_;
+};
+
+/// A framebuffer with a colour texture and (optionally) a depth buffer.
+struct GlTarget {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int width = 0, height = 0;
+  ~GlTarget();
+  bool Resize(int w, int h, bool withDepth);
+};
+
+class GlRenderer {
+ public:
+  static std::unique_ptr<GlRenderer> Create(std::string& error);
+  ~GlRenderer();
+
+  void BeginFrame(int screenWidth, int screenHeight, float time);
+  /// Draws one camera into its render texture or the screen's scene image.
+  void DrawCamera(Renderer& r, Camera& cam, int shadowResolution, RenderStats& stats);
+  void BeginScreen();
+  /// Scene image to the final image, through the curves when given and enabled.
+  void FinishScreen(const ColorCorrectionCurves* curves);
+  void DrawOverlay(const std::vector<OverlayQuad>& quads);
+  /// Copies the final image to the default framebuffer (`width` x `height`).
+  void PresentTo(int width, int height);
+  bool ReadTarget(const Texture& renderTarget, std::vector<uint8_t>& rgba);
+  bool ReadScreen(PixelImage& out);
+
+ private:
+  GlRenderer() = default;
+  bool Init(std::string& error);
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0;
+    uint32_t version = 0;
+    int vertexCount = 0;
+    std::weak_ptr<Mesh> owner;
+  };
+  struct GpuTexture {
+    GLuint tex = 0;
+    uint32_t version = 0;
+    std::weak_ptr<Texture> owner;
+  };
+  struct RenderTexture {
+    std::unique_ptr<GlTarget> target;
+    const Texture* texture = nullptr;
+    int lastFrame = -1;
+  };
+  GpuMesh* Upload(const MeshPtr& mesh);
+  GLuint TextureFor(const TexturePtr& tex);
+  GlTarget* TargetFor(const Texture& tex);
+  void EnsureShadowMap(int resolution);
+  void CollectGarbage();
+
+  GlProgram lit_, depth_, sky_, particle_, post_, overlay_;
+  GLuint emptyVao_ = 0;
+  GLuint dynVao_ = 0, dynVbo_ = 0;  // particles
+  GLuint overlayVao_ = 0, overlayVbo_ = 0;
+  GLuint lut_ = 0;
+  GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 0;
+  GlTarget scene_, final_;
+  bool screenDrawn_ = false;
+  int screenW_ = 1280, screenH_ = 720;
+  float time_ = 0;
+  int frame_ = 0;
+  MeshPtr sea_;
+  std::unordered_map<uint64_t, GpuMesh> meshes_;
+  std::unordered_map<uint64_t, GpuTexture> textures_;
+  std::unordered_map<uint64_t, RenderTexture> targets_;
+};
+
+}  // namespace isl

@@ -1,0 +1,219 @@
+// GLSL 3.30 sources of the renderer's programs.
+#pragma once
+
+namespace isl::glsl {
+
+// Lit meshes and the sea: flat faces in the sun with hemisphere ambient,
+// the sun's shadow map, and linear fog. The sea displaces its grid into
+// waves and takes its facet normals from screen-space derivatives.
+inline constexpr const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uShadowMatrix;
+uniform int uSea;
+uniform float uTime;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vShadowPos;
+void main() {
+  vec4 world = uModel * vec4(aPos, 1.0);
+  if (uSea == 1) {
+    world.y += 0.22 * sin(world.x * 0.21 + uTime * 1.1) + 0.16 * sin(world.z * 0.27 + uTime * 1.7)
+             + 0.08 * sin((world.x + world.z) * 0.6 + uTime * 2.3);
+  }
+  vWorld = world.xyz;
+  vNormal = uNormalMat * aNormal;
+  vColor = aColor;
+  vShadowPos = uShadowMatrix * world;
+  gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vShadowPos;
+uniform vec4 uColor;
+uniform int uUnlit;
+uniform int uSea;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform int uFogOn;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadowMode;
+uniform float uShadowTexel;
+out vec4 fragColor;
+
+float Shadow(vec3 n) {
+  if (uShadowMode == 0) return 1.0;
+  vec3 p = vShadowPos.xyz / vShadowPos.w;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float bias = 0.0015 + 0.003 * (1.0 - max(dot(n, -uSunDir), 0.0));
+  if (uShadowMode == 1) return texture(uShadowMap, vec3(p.xy, p.z - bias));
+  float s = 0.0;
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -1; y <= 1; ++y)
+      s += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - bias));
+  return s / 9.0;
+}
+
+void main() {
+  vec4 base = uColor * vColor;
+  vec3 n = normalize(vNormal);
+  if (uSea == 1) {
+    n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    if (n.y < 0.0) n = -n;
+  } else if (!gl_FrontFacing) {
+    n = -n;
+  }
+  vec3 color = base.rgb;
+  if (uUnlit == 0) {
+    float diffuse = max(dot(n, -uSunDir), 0.0);
+    vec3 ambient = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
+    color = base.rgb * (ambient + uSunColor * diffuse * Shadow(n));
+    if (uSea == 1) {
+      vec3 v = normalize(uCamPos - vWorld);
+      vec3 h = normalize(v - uSunDir);
+      color += uSunColor * pow(max(dot(n, h), 0.0), 60.0) * 0.6;
+      base.a = mix(base.a, 1.0, pow(1.0 - max(dot(n, v), 0.0), 3.0));
+    }
+  }
+  if (uFogOn == 1) {
+    float f = clamp((length(vWorld - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    color = mix(color, uFogColor, f);
+  }
+  fragColor = vec4(color, base.a);
+}
+)";
+
+inline constexpr const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+inline constexpr const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+// Full-screen sky gradient with the sun, from the inverse view-projection.
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+out vec4 fragColor;
+void main() {
+  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  float h = dir.y;
+  vec3 c = h >= 0.0 ? mix(uHorizon, uZenith, pow(h, 0.55)) : mix(uHorizon, uGround, clamp(-h * 5.0, 0.0, 1.0));
+  float s = max(dot(dir, -uSunDir), 0.0);
+  c += uSunColor * (smoothstep(0.9992, 0.9996, s) + pow(s, 200.0) * 0.35);
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  float d = length(vUv * 2.0 - 1.0);
+  float a = vColor.a * (1.0 - smoothstep(0.35, 1.0, d));
+  if (a <= 0.003) discard;
+  fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+// Copies the scene to the final image, through the colour curves when on.
+inline constexpr const char* kPostVertex = kSkyVertex;
+
+inline constexpr const char* kPostFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform sampler2D uScene;
+uniform sampler2D uLut;
+uniform int uCurves;
+uniform float uSaturation;
+out vec4 fragColor;
+void main() {
+  vec3 c = texture(uScene, vNdc * 0.5 + 0.5).rgb;
+  if (uCurves == 1) {
+    // Sample the 256-entry table at texel centres.
+    vec3 t = c * (255.0 / 256.0) + 0.5 / 256.0;
+    c = vec3(texture(uLut, vec2(t.r, 0.5)).r, texture(uLut, vec2(t.g, 0.5)).g,
+             texture(uLut, vec2(t.b, 0.5)).b);
+    float luma = dot(c, vec3(0.299, 0.587, 0.114));
+    c = clamp(vec3(luma) + (c - vec3(luma)) * uSaturation, 0.0, 1.0);
+  }
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+inline constexpr const char* kOverlayVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uProj * vec4(aPos, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kOverlayFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uTextured;
+out vec4 fragColor;
+void main() {
+  vec4 c = vColor;
+  if (uTextured == 1) c *= texture(uTex, vUv);
+  fragColor = c;
+}
+)";
+
+}  // namespace isl::glsl

@@ -1,0 +1,38 @@
+// Draws a mesh at its node's world transform with a material: flat-shaded
+// in the sun, or unlit; a colour with alpha below 1 blends (transparent,
+// drawn after the opaque scene, back to front).
+#pragma once
+
+#include "platform/core/Color.hpp"
+#include "platform/render/Mesh.hpp"
+#include "platform/scene/Component.hpp"
+
+namespace isl {
+
+struct Material {
+  Color color = Color::White();
+  /// Ignores the sun and ambient (markers, glowing things); fog still applies.
+  bool unlit = false;
+  /// Draws both sides (walls seen from inside, thin leaves). Transparent ones always do.
+  bool doubleSided = false;
+  bool transparent() const { return color.a < 0.999f; }
+};
+
+class MeshRenderer : public Component {
+ public:
+  ISL_CLONEABLE(MeshRenderer)
+  MeshRenderer() = default;
+  MeshRenderer(MeshPtr m, Material mat) : mesh(std::move(m)), material(mat) {}
+
+  MeshPtr mesh;
+  Material material;
+  bool castShadows = true;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  /// World-space bounding box of the mesh (node transform applied).
+  void WorldBounds(Vec3& outMin, Vec3& outMax) const;
+};
+
+}  // namespace isl

@@ -1,0 +1,53 @@
+// Runs the islandfall program itself with --screenshot on the offscreen driver.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/render/Png.hpp"
+#include "support/TestApp.hpp"
+
+namespace isl {
+namespace {
+
+int RunProgram(const std::string& args) {
+  std::string cmd =
+      "SDL_VIDEODRIVER=offscreen " + std::string(ISLANDFALL_BIN) + " " + args + " >/dev/null 2>&1";
+  int rc = std::system(cmd.c_str());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+TEST(ScreenshotProgram, SavesTheLastOfNFramesAsPng) {
+  test::TempDir dir;
+  std::string file = dir.path + "/shot.png";
+  int rc =
+      RunProgram("--headless --data-dir " + dir.path + " --screenshot " + file + " --frames 5");
+  if (rc == 1) GTEST_SKIP() << "the program found no OpenGL 3.3 context (offscreen EGL)";
+  ASSERT_EQ(rc, 0);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(ReadFileBytes(file, bytes).ok);
+  PixelImage img;
+  ASSERT_TRUE(DecodePNG(bytes, img).ok);
+  EXPECT_EQ(img.width, 1280);
+  EXPECT_EQ(img.height, 720);
+  EXPECT_EQ(img.channels, 3);
+  // The startup scene shows the sky at the top.
+  const uint8_t* top = &img.pixels[(static_cast<size_t>(715) * img.width + 640) * 3];
+  EXPECT_GT(top[2], 150);
+}
+
+TEST(ScreenshotProgram, BadArgumentsExitWithUsage) {
+  EXPECT_EQ(RunProgram("--screenshot"), 2);
+  EXPECT_EQ(RunProgram("--screenshot \"\""), 2);
+  EXPECT_EQ(RunProgram("--frames x --screenshot a.png"), 2);
+}
+
+TEST(ScreenshotProgram, UnwritablePathFailsWithoutCrashing) {
+  test::TempDir dir;
+  int rc = RunProgram("--headless --data-dir " + dir.path +
+                      " --screenshot /nonexistent-dir/shot.png --frames 1");
+  EXPECT_EQ(rc, 1);
+}
+
+}  // namespace
+}  // namespace isl

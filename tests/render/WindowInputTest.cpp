@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/WindowInput.hpp"
+#include "support/TestApp.hpp"
+
+namespace isl {
+namespace {
+
+using K = WindowEvent::Kind;
+
+WindowEvent Ev(K kind, float x = 0, float y = 0, int64_t finger = 0) {
+  WindowEvent e;
+  e.kind = kind;
+  e.x = x;
+  e.y = y;
+  e.finger = finger;
+  return e;
+}
+
+class WindowInputTest : public test::AppFixture {
+ protected:
+  RawInput& raw() { return app->System<RawInput>(); }
+  void Frame(std::initializer_list<WindowEvent> events) {
+    in.Begin(raw());
+    for (const auto& e : events) in.Apply(raw(), e);
+    in.End(raw());
+  }
+  WindowInput in;
+};
+
+TEST_F(WindowInputTest, MouseIsPointerZeroInPixelsFromBottomLeftScaledForHighDpi) {
+  in.SetSizes(640, 360, 1280, 720);  // a 2x screen
+  WindowEvent move = Ev(K::MouseMove, 100, 50);
+  move.dx = 3;
+  move.dy = 4;
+  Frame({move, Ev(K::MouseDown, 100, 50)});
+  ASSERT_EQ(raw().pointers.size(), 1u);
+  const RawPointer& p = raw().pointers[0];
+  EXPECT_EQ(p.id, 0);
+  EXPECT_FALSE(p.isTouch);
+  EXPECT_TRUE(p.down);
+  EXPECT_EQ(p.position, (Vec2{200, 720 - 100}));
+  EXPECT_EQ(raw().mouseDelta, (Vec2{6, -8}));  // y up
+  WindowEvent right = Ev(K::MouseDown, 100, 50);
+  right.button = 3;
+  Frame({right});
+  EXPECT_EQ(raw().mouseDelta, (Vec2{0, 0}));  // per frame
+  EXPECT_TRUE(raw().mouseRight);
+  EXPECT_TRUE(raw().pointers[0].down);
+  Frame({Ev(K::MouseUp, 100, 50)});
+  EXPECT_FALSE(raw().pointers[0].down);
+}
+
+TEST_F(WindowInputTest, TouchesAreFingerIdsFromOneReportedUpForOneFrame) {
+  in.SetSizes(1280, 720, 1280, 720);
+  Frame({Ev(K::FingerDown, 0.25f, 0.25f, 9001), Ev(K::FingerDown, 0.5f, 1.0f, 77)});
+  ASSERT_EQ(raw().pointers.size(), 2u);
+  EXPECT_EQ(raw().pointers[0].id, 1);
+  EXPECT_EQ(raw().pointers[1].id, 2);
+  EXPECT_TRUE(raw().pointers[0].isTouch);
+  EXPECT_EQ(raw().pointers[0].position, (Vec2{320, 540}));
+  EXPECT_EQ(raw().pointers[1].position, (Vec2{640, 0}));
+
+  Frame({Ev(K::FingerMove, 0.5f, 0.5f, 9001), Ev(K::FingerUp, 0.5f, 0.5f, 9001)});
+  ASSERT_EQ(raw().pointers.size(), 2u);
+  EXPECT_EQ(raw().pointers[0].id, 1);
+  EXPECT_FALSE(raw().pointers[0].down);  // lifted this frame, still listed
+  EXPECT_EQ(raw().pointers[0].position, (Vec2{640, 360}));
+
+  Frame({Ev(K::FingerDown, 0.1f, 0.1f, 5)});  // the next finger reuses the free id
+  ASSERT_EQ(raw().pointers.size(), 2u);
+  EXPECT_EQ(raw().pointers[0].id, 1);
+  EXPECT_TRUE(raw().pointers[0].down);
+  EXPECT_EQ(raw().pointers[1].id, 2);
+  Frame({Ev(K::FingerUp, 0, 0, 12345)});  // an unknown finger lifting adds nothing
+  EXPECT_EQ(raw().pointers.size(), 2u);
+}
+
+TEST_F(WindowInputTest, KeysTextAndWheel) {
+  WindowEvent down = Ev(K::KeyDown), text = Ev(K::Text), wheel = Ev(K::Wheel);
+  down.key = "W";
+  text.key = "wé";
+  wheel.dy = 1.5f;
+  Frame({down, text, wheel, wheel});
+  EXPECT_TRUE(raw().KeyHeld("W"));
+  EXPECT_EQ(raw().textTyped, "wé");
+  EXPECT_FLOAT_EQ(raw().wheel, 3);
+  Frame({});
+  EXPECT_TRUE(raw().KeyHeld("W"));  // held until released
+  EXPECT_EQ(raw().textTyped, "");
+  EXPECT_EQ(raw().wheel, 0);
+  WindowEvent up = down;
+  up.kind = K::KeyUp;
+  Frame({up});
+  EXPECT_FALSE(raw().KeyHeld("W"));
+  Frame({down, Ev(K::MouseDown, 1, 1), Ev(K::FocusLost)});
+  EXPECT_FALSE(raw().KeyHeld("W"));  // released elsewhere: not stuck
+  EXPECT_FALSE(raw().pointers.at(0).down);
+}
+
+}  // namespace
+}  // namespace isl
