@@ -118,7 +118,7 @@ void AnimDemoActor::Update() {
   // Walk in circles so the characters stay in view.
   float ground = std::fabs(a.rootVelocity().Length());
   if (ground > 0.1f && act != Act::Aim && act != Act::Shoot)
-    node().Rotate({0, ground / circleRadius * kRad2Deg * dt * (isBot ? -1.0f : 1.0f), 0});
+    node().Rotate({0, ground / circleRadius * kRad2Deg * dt, 0});
   if (act == Act::Aim || act == Act::Shoot) {
     // Face the opponent and side-step while aiming.
     if (opponent) {
@@ -142,6 +142,16 @@ void AnimDemoActor::Update() {
 }
 
 void AnimDemoActor::LateUpdate() {
+  // The player's actor keeps the camera on both characters.
+  if (!isBot && opponent) {
+    if (SceneNode* cam = app().activeScene().Find("Main Camera")) {
+      Vec3 mid = (node().position() + opponent->position()) * 0.5f;
+      Vec3 want = mid + Vec3{0, 2.0f, -6.5f};
+      float k = Clamp01(app().time().deltaTime() * 2);
+      cam->set_position(Lerp(cam->position(), want, k));
+      cam->LookAt(mid + Vec3{0, 0.9f, 0});
+    }
+  }
   // The bot points its upper body and head at the player while it aims, as
   // its controller does: solvers kept disabled, solved by hand.
   if (!isBot || !anim_ || !opponent) return;
