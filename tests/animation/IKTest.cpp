@@ -36,6 +36,31 @@ TEST_F(IKTest, TheIKPassCallsOnAnimatorIKForEachLayerThatAsksForIt) {
   EXPECT_EQ(c.recorder->ikLayers.size(), 2u);
 }
 
+// Bone corrections made after all updates (LateUpdate) hold until the next pose.
+class ArmLifter final : public Behaviour {
+ public:
+  AnimationDriver* driver = nullptr;
+  Quat seen;
+  void LateUpdate() override {
+    SceneNode* arm = driver->GetBoneTransform(HumanBone::LeftUpperArm);
+    seen = arm->localRotation();
+    arm->set_localRotation(Quat::Euler(0, 0, -80) * seen);
+  }
+};
+
+TEST_F(IKTest, LateUpdateSeesThePoseAndItsChangesLastTheFrame) {
+  auto& lifter = c.node->AddComponent<ArmLifter>();
+  lifter.driver = c.driver;
+  Step(2);
+  SceneNode* arm = c.driver->GetBoneTransform(HumanBone::LeftUpperArm);
+  Quat afterFrame = arm->localRotation();
+  Step(1);
+  // Each frame starts again from the pose, so the correction does not pile up.
+  EXPECT_LT(Angle(Quat::Euler(0, 0, -80) * lifter.seen, arm->localRotation()), 0.5f);
+  EXPECT_LT(Angle(afterFrame, arm->localRotation()), 2.0f);
+  EXPECT_GT(Angle(lifter.seen, arm->localRotation()), 75.0f);
+}
+
 struct ReachCase {
   const char* name;
   IKGoal goal;

@@ -223,6 +223,25 @@ TEST_F(SkeletonTest, AimingARifleBringsTheRightHandUpInFront) {
   EXPECT_LT(hand.y, 1.0f);
 }
 
+TEST_F(SkeletonTest, AnInstantiatedCharacterAnimatesItsOwnBones) {
+  SceneNode& copy = app->Instantiate(*c.node);
+  copy.set_position({5, 0, 0});
+  auto* d2 = copy.GetComponent<AnimationDriver>();
+  ASSERT_NE(d2, nullptr);
+  SceneNode* head = d2->GetBoneTransform(HumanBone::Head);
+  ASSERT_NE(head, nullptr);
+  EXPECT_TRUE(head->IsChildOf(copy));
+  EXPECT_NE(head, c.driver->GetBoneTransform(HumanBone::Head));
+  d2->SetFloat("Speed", 1);
+  Step(20);
+  // The copy runs while the original stands.
+  EXPECT_GT(std::max(d2->GetBoneTransform(HumanBone::LeftFoot)->position().y,
+                     d2->GetBoneTransform(HumanBone::RightFoot)->position().y),
+            0.12f);
+  EXPECT_NEAR(FootHeight(HumanBone::LeftFoot), 0.08f, 0.005f);
+  EXPECT_NEAR(FootHeight(HumanBone::RightFoot), 0.08f, 0.005f);
+}
+
 TEST_F(SkeletonTest, PosesFollowTheCharacterWhereverItStands) {
   c.node->set_position({10, 2, -5});
   c.node->set_rotation(Quat::Euler(0, 180, 0));
