@@ -512,7 +512,9 @@ void AnimationDriver::ApplyPose() {
   SceneNode* hips = sk->GetBone(HumanBone::Hips);
   SceneNode* root = sk->root();
   if (!hips || !root) return;
-  hips->set_localPosition(sk->restOffset(HumanBone::Hips) + pose.hipsOffset);
+  // Pose offsets are for a 1.8 m skeleton.
+  hips->set_localPosition(sk->restOffset(HumanBone::Hips) +
+                          pose.hipsOffset * (sk->shape().height / 1.8f));
   if (pose.grounded > 0) {
     // Plant the lower foot: the hips drop by what the legs' bend takes up.
     float lowest = 1e9f;

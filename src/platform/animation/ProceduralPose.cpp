@@ -144,16 +144,14 @@ void Locomotion(PoseSample& p, const PoseInput& in, bool crouch) {
   Torso(p, leanFwd + breath, twist * s, leanSide, crouch ? -18 : -leanFwd * 0.6f);
 
   // Legs: the left swings forward through phase 0, the right through 0.5.
-  float base = crouch ? 72 : 0;
-  float baseKnee = crouch ? 105 : 3;
+  float base = 72;
+  float baseKnee = 105;
   auto lift = [](float x) { return x > 0 ? std::pow(x, 1.5f) : 0.0f; };
-  float spread = crouch ? 8 : 3;
-  Vec3 swingDir = dir;
+  float spread = 8;
   if (crouch) {
     // Crouched thighs stay forward; the cycle rides on top of that.
     Leg(p, kLeftLeg, base + hipSwing * s, spread, baseKnee + kneeLift * lift(c), kFwd);
     Leg(p, kRightLeg, base - hipSwing * s, spread, baseKnee + kneeLift * lift(-c), kFwd);
-    (void)swingDir;
   } else {
     // The feet follow their own paths: a planted foot moves back under the
     // body at the ground speed (rolling from heel to toe), a lifted one swings
