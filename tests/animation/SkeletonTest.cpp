@@ -29,7 +29,9 @@ TEST_F(SkeletonTest, BonesAreChildNodesFoundByTheHumanoidEnum) {
     EXPECT_EQ(bone->name(), HumanBoneName(b));
     EXPECT_TRUE(bone->IsChildOf(*c.node));
     HumanBone p = HumanBoneParent(b);
-    if (p != HumanBone::Count) EXPECT_EQ(bone->parent(), c.driver->GetBoneTransform(p));
+    if (p != HumanBone::Count) {
+      EXPECT_EQ(bone->parent(), c.driver->GetBoneTransform(p));
+    }
   }
   // The hips hang from the skeleton root, which turns with the character.
   EXPECT_EQ(c.driver->GetBoneTransform(HumanBone::Hips)->parent(), sk().root());
@@ -76,6 +78,7 @@ class WalkCycleTest : public SkeletonTest, public ::testing::WithParamInterface<
 
 TEST_P(WalkCycleTest, FeetRiseAndFallInTurn) {
   const GaitCase& k = GetParam();
+  c.driver->set_applyRootMotion(true);
   c.driver->SetFloat("Speed", k.speed);
   Step(30);
   // Count where each foot comes down (drops to the planted height after being
@@ -97,7 +100,9 @@ TEST_P(WalkCycleTest, FeetRiseAndFallInTurn) {
       }
     }
     // Walking, one foot is always on the ground.
-    if (!k.flight) ASSERT_LE(std::min(h[0], h[1]), 0.082f) << "frame " << i;
+    if (!k.flight) {
+      ASSERT_LE(std::min(h[0], h[1]), 0.082f) << "frame " << i;
+    }
     ASSERT_GE(std::min(h[0], h[1]), 0.079f) << "no foot sinks into the ground";
   }
   for (int f = 0; f < 2; ++f) {
@@ -143,6 +148,31 @@ TEST_P(WalkCycleTest, PlantedFeetHardlySlideWhileRootMotionMovesTheBody) {
   ASSERT_GT(planted, 0.5f);
   float ground = c.driver->rootVelocity().Length();
   EXPECT_LT(slid / planted, 0.25f * ground) << "slip speed of planted feet, m/s";
+}
+
+TEST_F(SkeletonTest, WithoutRootMotionTheLegsFollowHowTheCharacterReallyMoves) {
+  // Something else moves it (a navigation agent) at a run.
+  auto highestFoot = [&] {
+    return std::max(FootHeight(HumanBone::LeftFoot), FootHeight(HumanBone::RightFoot));
+  };
+  float highest = 0;
+  for (int i = 0; i < 120; ++i) {
+    c.node->set_position(c.node->position() + Vec3{0, 0, 3.8f / 60});
+    Step(1);
+    if (i > 30) highest = std::max(highest, highestFoot());
+  }
+  EXPECT_GT(highest, 0.25f) << "running legs";
+  // "Speed" asks for a run, but the character stands: the feet stay down.
+  c.driver->SetFloat("Speed", 1);
+  Step(60);
+  highest = 0;
+  for (int i = 0; i < 60; ++i) {
+    Step(1);
+    highest = std::max(highest, highestFoot());
+  }
+  EXPECT_LT(highest, 0.1f);
+  EXPECT_NEAR(c.driver->rootVelocity().z, 3.8f, 1e-3f)
+      << "the asked-for velocity is still reported";
 }
 
 TEST_F(SkeletonTest, StandingStillKeepsBothFeetDown) {
@@ -232,6 +262,7 @@ TEST_F(SkeletonTest, AnInstantiatedCharacterAnimatesItsOwnBones) {
   ASSERT_NE(head, nullptr);
   EXPECT_TRUE(head->IsChildOf(copy));
   EXPECT_NE(head, c.driver->GetBoneTransform(HumanBone::Head));
+  d2->set_applyRootMotion(true);
   d2->SetFloat("Speed", 1);
   Step(20);
   // The copy runs while the original stands.

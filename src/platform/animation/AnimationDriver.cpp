@@ -386,7 +386,7 @@ Vec3 AnimationDriver::MotionVelocity(RootMotionKind kind) const {
 void AnimationDriver::Advance(float dt) {
   if (!graph_ || dt <= 0) {
     rootVelocity_ = {};
-    localVelocity_ = {};
+    localVelocity_ = posedVelocity_ = {};
     return;
   }
   for (int i = 0; i < layerCount(); ++i) {
@@ -412,8 +412,25 @@ void AnimationDriver::Advance(float dt) {
   localVelocity_ = local;
   drivesGround_ = cur.motion != RootMotionKind::None;
   rootVelocity_ = awake() ? node().TransformDirection(local) : local;
+  // Without root motion something else moves the character (a navigation
+  // agent): the legs follow how fast it really goes, so its feet do not skate.
+  posedVelocity_ = local;
+  if (awake()) {
+    Vec3 at = node().position();
+    Vec3 step{at.x - lastPosition_.x, 0, at.z - lastPosition_.z};
+    if (!hasLastPosition_ || step.Length() > 2.0f) {
+      movedVelocity_ = {};  // first frame or a teleport
+    } else {
+      movedVelocity_ = Lerp(movedVelocity_, step / dt, 1 - std::exp(-dt / 0.12f));
+    }
+    lastPosition_ = at;
+    hasLastPosition_ = true;
+    if (!applyRootMotion_ && cur.motion != RootMotionKind::None &&
+        cur.motion != RootMotionKind::Still)
+      posedVelocity_ = node().InverseTransformDirection(movedVelocity_);
+  }
   // Feet keep time with the ground they cover.
-  float ground = Vec2{local.x, local.z}.Length();
+  float ground = Vec2{posedVelocity_.x, posedVelocity_.z}.Length();
   if (ground > 0.01f) {
     float stride = StrideLength(ground, tuning.walkSpeed, tuning.runSpeed, tuning.sprintSpeed);
     cyclePhase_ += dt * ground / stride;
@@ -428,7 +445,7 @@ PoseInput AnimationDriver::MakeInput(const StateDef& s, float time) const {
   in.t = s.loop ? time - std::floor(time) : Clamp01(time);
   in.cyclePhase = cyclePhase_;
   in.clock = clock_;
-  in.localVelocity = localVelocity_;
+  in.localVelocity = posedVelocity_;
   in.walkSpeed = tuning.walkSpeed;
   in.runSpeed = tuning.runSpeed;
   in.sprintSpeed = tuning.sprintSpeed;
@@ -591,7 +608,8 @@ void AnimationDriver::OnEnable() {
 void AnimationDriver::OnDisable() {
   if (auto* sys = app().FindSystem<AnimationSystem>()) sys->Unregister(*this);
   rootVelocity_ = {};
-  localVelocity_ = {};
+  localVelocity_ = posedVelocity_ = movedVelocity_ = {};
+  hasLastPosition_ = false;
 }
 
 }  // namespace isl

@@ -221,6 +221,12 @@ class AnimationDriver final : public Component {
   bool applyRootMotion_ = false;
   Vec3 rootVelocity_;
   Vec3 localVelocity_;
+  // What the legs show: the root velocity, or with root motion off the
+  // character's measured ground velocity (smoothed).
+  Vec3 posedVelocity_;
+  Vec3 movedVelocity_;
+  Vec3 lastPosition_;
+  bool hasLastPosition_ = false;
   bool drivesGround_ = false;
   float cyclePhase_ = 0;
   float clock_ = 0;
