@@ -5,10 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "content/AdsPrefab.hpp"
 #include "content/Scenes.hpp"
 #include "platform/app/Application.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/input/DesktopKeyMap.hpp"
 #include "platform/render/WindowDriver.hpp"
+#include "platform/services/ProfileServices.hpp"
 
 namespace {
 
@@ -106,7 +109,10 @@ int main(int argc, char** argv) {
   bool window = !opt.app.headless && isl::CanOpenWindow();
   if (!window) opt.app.headless = true;
   isl::Application app(opt.app);
+  isl::InstallProfileServices(app);
   isl::content::RegisterScenes(app);
+  app.System<isl::DesktopKeyMap>();
+  isl::content::RegisterAdsServices(app);
 
   int index = 0;
   if (!opt.scene.empty()) {

@@ -1,3 +1,5 @@
+#include "content/MapsHud.hpp"
+#include "content/ProfileObjects.hpp"
 #include "content/Scenes.hpp"
 #include "content/ZonePrefab.hpp"
 #include "platform/scene/Scene.hpp"
@@ -10,6 +12,8 @@ void BuildLevel1Scene(Scene& scene) {
   cam.set_localPosition({0, 2, -10});
   // Each subsystem adds its objects below, one call per part.
   BuildZonePrefab(scene);
+  BuildMapsHud(scene);
+  AddPlayerData(scene);
 }
 
 }  // namespace isl::content

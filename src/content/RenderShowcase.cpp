@@ -67,7 +67,7 @@ SceneNode& AddMesh(Scene& scene, const char* name, MeshPtr mesh, Material mat, V
 }  // namespace
 
 void BuildRenderShowcase(Scene& scene) {
-  SceneNode* camNode = scene.Find("Main Camera");
+  SceneNode* camNode = scene.FindPath("Main Camera");  // nothing is active while building
   if (!camNode) {
     camNode = &scene.CreateNode("Main Camera");
     camNode->set_tag("MainCamera");

@@ -1,5 +1,6 @@
 #include "content/Scenes.hpp"
 
+#include "content/AdsDemoScene.hpp"
 #include "platform/app/Application.hpp"
 
 namespace isl::content {
@@ -10,6 +11,8 @@ void RegisterScenes(Application& app) {
   app.scenes().Register(2, "level1", BuildLevel1Scene);
   app.scenes().Register(3, "training", BuildTrainingScene);
   app.scenes().Register(10, "anim-demo", BuildAnimDemoScene);
+  app.scenes().Register(11, "ui-demo", BuildUiDemoScene);
+  RegisterAdsDemoScenes(app);
 }
 
 }  // namespace isl::content

@@ -31,9 +31,10 @@ TEST(ScreenshotProgram, SavesTheLastOfNFramesAsPng) {
   EXPECT_EQ(img.width, 1280);
   EXPECT_EQ(img.height, 720);
   EXPECT_EQ(img.channels, 3);
-  // The startup scene shows the sky at the top.
+  // The startup scene opens over the island: sky or sea, blue either way, at the top.
   const uint8_t* top = &img.pixels[(static_cast<size_t>(715) * img.width + 640) * 3];
-  EXPECT_GT(top[2], 150);
+  EXPECT_GT(top[2], 100);
+  EXPECT_GT(top[2], top[0]);
 }
 
 TEST(ScreenshotProgram, BadArgumentsExitWithUsage) {

@@ -14,9 +14,9 @@
 namespace isl {
 
 struct RawPointer {
-  int id = 0;          // 0: the mouse; touches use their finger id + 1
-  Vec2 position;       // screen pixels, origin bottom left
-  bool down = false;   // button held / finger on the screen
+  int id = 0;         // 0: the mouse; touches use their finger id + 1
+  Vec2 position;      // screen pixels, origin bottom left
+  bool down = false;  // button held / finger on the screen
   bool isTouch = false;
 };
 
@@ -29,9 +29,12 @@ class RawInput : public RuntimeSystem {
   /// Pointers this frame (mouse first if present).
   std::vector<RawPointer> pointers;
   bool mouseRight = false;
-  Vec2 mouseDelta;      // pixels moved this frame (also while the cursor is locked)
-  float wheel = 0;      // scroll this frame
+  Vec2 mouseDelta;        // pixels moved this frame (also while the cursor is locked)
+  float wheel = 0;        // scroll this frame
   std::string textTyped;  // UTF-8 typed this frame
+  /// A full-screen overlay above the UI (an ad) owns pointers and keys: the
+  /// UI, the on-screen controls and the desktop map take nothing meanwhile.
+  bool overlayOwnsInput = false;
   bool cursorLocked = false;
   bool cursorVisible = true;
 

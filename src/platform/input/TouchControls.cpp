@@ -12,7 +12,9 @@ float TouchControls::GetAxis(const std::string& name) const {
   return it == axes_.end() ? 0.0f : it->second;
 }
 
-bool TouchControls::GetButton(const std::string& name) const { return held_.count(name) > 0; }
+bool TouchControls::GetButton(const std::string& name) const {
+  return held_.count(name) > 0;
+}
 
 bool TouchControls::GetButtonDown(const std::string& name) const {
   return held_.count(name) > 0 && prevHeld_.count(name) == 0;
@@ -35,6 +37,7 @@ void TouchControls::Sample(const Time& time) {
   held_.clear();
   axes_.clear();
   touches_.clear();
+  bool pointerSet = false;
   for (InputSource* s : sources_) {
     InputFrame f;
     s->Sample(f, time.frameCount());
@@ -44,7 +47,13 @@ void TouchControls::Sample(const Time& time) {
     }
     held_.insert(f.held.begin(), f.held.end());
     touches_.insert(touches_.end(), f.touches.begin(), f.touches.end());
+    if (f.hasPointer && !pointerSet) {
+      pointer_ = f.pointer;
+      pointerSet = true;
+    }
   }
+  // Without a device pointer this frame, keep the last position but nothing held.
+  if (!pointerSet) pointer_ = {pointer_.position, false, false, pointer_.held};
 }
 
 void ScriptedInput::HoldButton(const std::string& button, int from, int to) {
@@ -56,16 +65,22 @@ void ScriptedInput::SetAxis(const std::string& axis, float value, int from, int 
 }
 
 void ScriptedInput::SetHeld(const std::string& button, bool held) {
-  if (held) liveHeld_.insert(button);
-  else liveHeld_.erase(button);
+  if (held)
+    liveHeld_.insert(button);
+  else
+    liveHeld_.erase(button);
 }
 
 void ScriptedInput::SetLiveAxis(const std::string& axis, float value) {
-  if (value == 0.0f) liveAxes_.erase(axis);
-  else liveAxes_[axis] = value;
+  if (value == 0.0f)
+    liveAxes_.erase(axis);
+  else
+    liveAxes_[axis] = value;
 }
 
-void ScriptedInput::AddTouch(const Touch& t, int frame) { touches_.push_back({frame, t}); }
+void ScriptedInput::AddTouch(const Touch& t, int frame) {
+  touches_.push_back({frame, t});
+}
 
 void ScriptedInput::Clear() {
   spans_.clear();
@@ -77,8 +92,10 @@ void ScriptedInput::Clear() {
 void ScriptedInput::Sample(InputFrame& frame, int frameCount) {
   for (auto& s : spans_) {
     if (frameCount < s.from || frameCount > s.to) continue;
-    if (s.isAxis) frame.axes[s.name] = s.value;
-    else frame.held.insert(s.name);
+    if (s.isAxis)
+      frame.axes[s.name] = s.value;
+    else
+      frame.held.insert(s.name);
   }
   for (auto& b : liveHeld_) frame.held.insert(b);
   for (auto& [k, v] : liveAxes_) frame.axes[k] = v;

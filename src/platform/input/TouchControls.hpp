@@ -24,11 +24,22 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
+/// The primary pointer: the mouse on the desktop, else the first finger.
+struct PrimaryPointer {
+  Vec2 position;          // screen pixels, origin bottom left
+  bool held = false;      // button held / finger on the screen
+  bool pressed = false;   // went down this frame
+  bool released = false;  // went up this frame
+};
+
 /// What one source contributes to a frame.
 struct InputFrame {
   std::unordered_map<std::string, float> axes;
   std::unordered_set<std::string> held;
   std::vector<Touch> touches;
+  /// Set by the source that tracks the device pointer (the first one wins).
+  bool hasPointer = false;
+  PrimaryPointer pointer;
 };
 
 class InputSource {
@@ -46,6 +57,8 @@ class TouchControls {
   bool GetButtonUp(const std::string& name) const;
   const std::vector<Touch>& touches() const { return touches_; }
   int touchCount() const { return static_cast<int>(touches_.size()); }
+  /// The primary pointer (down, up, position) of this frame.
+  const PrimaryPointer& pointer() const { return pointer_; }
 
   /// Sources are not owned; remove one before it goes away.
   void AddSource(InputSource* s);
@@ -59,6 +72,7 @@ class TouchControls {
   std::unordered_map<std::string, float> axes_;
   std::unordered_set<std::string> held_, prevHeld_;
   std::vector<Touch> touches_;
+  PrimaryPointer pointer_;
 };
 
 /// A timeline of axis values and button holds by frame number, for tests,

@@ -154,8 +154,13 @@ std::unique_ptr<SceneNode> Scene::ReleaseRoot(SceneNode& root) {
 void Scene::Activate() {
   if (loaded_) return;
   loaded_ = true;
-  // Index loop: Awake may create nodes.
-  for (size_t i = 0; i < roots_.size(); ++i) RefreshActive(*roots_[i]);
+  // Index loop: Awake may create nodes. A root that an Awake moved to the
+  // persistent scene leaves its slot to the next root, which must not be skipped.
+  for (size_t i = 0; i < roots_.size();) {
+    SceneNode* root = roots_[i].get();
+    RefreshActive(*root);
+    if (i < roots_.size() && roots_[i].get() == root) ++i;
+  }
 }
 
 void Scene::RefreshActive(SceneNode& n) {

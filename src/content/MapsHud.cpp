@@ -1,0 +1,183 @@
+#include "content/MapsHud.hpp"
+
+#include "maps/CaptureMap.hpp"
+#include "maps/Flowicon.hpp"
+#include "maps/FullMapController.hpp"
+#include "maps/FullMapPlayerIcon.hpp"
+#include "maps/FullMapZoom.hpp"
+#include "maps/MapDrag.hpp"
+#include "maps/MiniMapCameraFollow.hpp"
+#include "maps/MiniMapFollow.hpp"
+#include "maps/PlayerMinimapIcon.hpp"
+#include "plane/PlaneLookController.hpp"
+#include "plane/PlaneMovement.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/MeshFactory.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/scene/Scene.hpp"
+#include "platform/ui/UiKit.hpp"
+
+namespace isl::content {
+
+namespace {
+
+// An arrow pointing up on the map (the heading marker), drawn into a small texture.
+TexturePtr ArrowTexture() {
+  constexpr int kSize = 32;
+  auto tex = std::make_shared<Texture>(kSize, kSize);
+  auto& px = tex->pixels();
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      // Triangle from the bottom corners to the top middle, with a notch.
+      float fx = (x + 0.5f) / kSize - 0.5f, fy = (y + 0.5f) / kSize;
+      bool inside = std::fabs(fx) < 0.42f * (1.0f - fy) && fy > 0.08f + std::fabs(fx) * 0.6f;
+      uint8_t* p = &px[(static_cast<size_t>(y) * kSize + x) * 4];
+      p[0] = 255;
+      p[1] = 220;
+      p[2] = 40;
+      p[3] = inside ? 255 : 0;
+    }
+  }
+  tex->MarkChanged();
+  return tex;
+}
+
+SceneNode& TopDownCamera(Scene& scene, const std::string& name, SceneNode* parent, float halfSize,
+                         const TexturePtr& target, float depth) {
+  SceneNode& n = scene.CreateNode(name, parent);
+  n.set_position({0, 80, 0});
+  // Looking straight down with +z (north) at the top of the picture.
+  n.set_rotation(Quat::Euler(90, 0, 0));
+  auto& cam = n.AddComponent<Camera>();
+  cam.orthographic = true;
+  cam.orthographicSize = halfSize;
+  cam.nearClipPlane = 1;
+  cam.farClipPlane = 600;
+  cam.targetTexture = target;
+  cam.clearFlags = CameraClear::SolidColor;
+  cam.clearColor = {0.12f, 0.36f, 0.55f, 1};  // open sea
+  cam.depth = depth;
+  return n;
+}
+
+}  // namespace
+
+void BuildMapsHud(Scene& scene, const MapsHudOptions& opt) {
+  SceneNode* player = scene.FindPath("Player");
+  if (!player) Log::Warning("maps HUD: the scene has no \"Player\"; the maps follow nothing");
+
+  // Minimap: a top-down camera above the player into a render texture.
+  auto miniRt = std::make_shared<Texture>(opt.minimapPixels, opt.minimapPixels, true);
+  miniRt->name = "MiniMap";
+  SceneNode& miniCam =
+      TopDownCamera(scene, "MiniMapCamera", nullptr, opt.minimapHalfSize, miniRt, -20);
+  auto& follow = miniCam.AddComponent<MiniMapCameraFollow>();
+  follow.player = player;
+  follow.height = 300;  // above the plane's route, so nothing hides the ground
+  miniCam.GetComponent<Camera>()->farClipPlane = 700;
+  miniCam.AddComponent<CaptureMap>().rt = miniRt;
+
+  SceneNode& canvas = uikit::CreateCanvas(scene, "MapCanvas", {1280, 720}, 5);
+  // The corner frame: the camera's picture with the heading marker in the middle.
+  Image& frame = uikit::CreatePanel(canvas, "MiniMapFrame", {{1, 1}, {210, 210}, {-16, -16}},
+                                    {0.05f, 0.07f, 0.1f, 0.8f});
+  Image& mini = uikit::CreateImage(frame.node(), "MiniMap", {{0.5f, 0.5f}, {196, 196}},
+                                   Color::White(), MakeSprite(miniRt, "MiniMap"));
+  mini.raycastTarget = true;
+  Image& marker = uikit::CreateImage(mini.node(), "PlayerIcon", {{0.5f, 0.5f}, {22, 22}},
+                                     Color::White(), MakeSprite(ArrowTexture(), "arrow"));
+  marker.raycastTarget = false;
+  marker.node().AddComponent<PlayerMinimapIcon>().player = player;
+  // The compass arrow under the frame.
+  Image& compass = uikit::CreateImage(canvas, "Flowicon", {{1, 1}, {26, 26}, {-108, -236}},
+                                      {0.85f, 0.95f, 1, 1}, MakeSprite(ArrowTexture(), "compass"));
+  compass.raycastTarget = false;
+  compass.node().AddComponent<Flowicon>().player = player;
+  Button& open = uikit::CreateButton(frame.node(), "MapButton", "MAP", {{0, 0}, {54, 26}, {4, 4}});
+
+  // Full map: a panel over the controls with the whole island, zoom and drag.
+  auto fullRt = std::make_shared<Texture>(opt.fullMapPixels, opt.fullMapPixels, true);
+  fullRt->name = "FullMap";
+  SceneNode& panel = uikit::CreateStretched(canvas, "FullMap");
+  auto& panelGroup = panel.AddComponent<CanvasGroup>();
+  uikit::CreateImage(panel, "Shade", {{0.5f, 0.5f}, {4000, 4000}}, {0, 0, 0, 0.7f});
+  Image& view =
+      uikit::CreatePanel(panel, "MapView", {{0.5f, 0.5f}, {640, 640}}, {0.05f, 0.07f, 0.1f, 0.95f});
+  view.node().AddComponent<RectMask>();
+  Image& mapImage = uikit::CreateImage(view.node(), "FullMapImage", {{0.5f, 0.5f}, {620, 620}},
+                                       Color::White(), MakeSprite(fullRt, "FullMap"));
+  mapImage.node().AddComponent<MapDrag>();
+  Image& fullMarker = uikit::CreateImage(mapImage.node(), "PlayerIcon", {{0.5f, 0.5f}, {20, 20}},
+                                         Color::White(), MakeSprite(ArrowTexture(), "arrow"));
+  fullMarker.raycastTarget = false;
+  fullMarker.node().AddComponent<FullMapPlayerIcon>().player = player;
+  // Drawn only while the panel is open: the camera sits under it.
+  TopDownCamera(scene, "FullMapCamera", &panel, opt.islandHalfSize, fullRt, -21);
+
+  auto& zoom = panel.AddComponent<FullMapZoom>();
+  zoom.mapImage = mapImage.node().GetComponent<RectTransform>();
+  Button& zin = uikit::CreateButton(panel, "ZoomIn", "+", {{0.5f, 0.5f}, {56, 56}, {360, 40}});
+  Button& zout = uikit::CreateButton(panel, "ZoomOut", "-", {{0.5f, 0.5f}, {56, 56}, {360, -40}});
+  Button& close = uikit::CreateButton(panel, "Close", "X", {{0.5f, 0.5f}, {56, 56}, {360, 290}},
+                                      {0.75f, 0.2f, 0.2f, 1});
+
+  auto& controller = canvas.AddComponent<FullMapController>();
+  controller.fullMapPanel = &panel;
+  controller.fullMapCanvas = &panelGroup;
+  if (SceneNode* tcx = scene.FindPath("TCX-FPP-Rig/TCX-Canvas"))
+    controller.tcxCanvas = tcx->GetComponent<CanvasGroup>();
+  FullMapZoom* z = &zoom;
+  FullMapController* c = &controller;
+  zin.onClick.AddListener([z] { z->ZoomIn(); });
+  zout.onClick.AddListener([z] { z->ZoomOut(); });
+  open.onClick.AddListener([c] { c->OpenMap(); });
+  close.onClick.AddListener([c] { c->CloseMap(); });
+}
+
+SceneNode& BuildPlaneFlyover(Scene& scene, Vec3 from, Vec3 via, Vec3 to, float speed) {
+  SceneNode& plane = scene.CreateNode("TransportPlane");
+  plane.set_position(from);
+  Vec3 dir = (to - from);
+  dir.y = 0;
+  plane.set_rotation(Quat::LookRotation(dir.Normalized()));
+  // A low-poly four-engine transport: fuselage, wings, tail, engines.
+  auto mesh = std::make_shared<Mesh>();
+  Color body{0.55f, 0.6f, 0.55f}, dark{0.3f, 0.33f, 0.3f};
+  AppendMesh(*mesh, *MakeCylinder(1.6f, 24, 10), {}, Quat::Euler(90, 0, 0), Vec3::One(), body);
+  AppendMesh(*mesh, *MakeCone(1.6f, 4, 10), {0, 0, 14}, Quat::Euler(90, 0, 0), Vec3::One(), body);
+  AppendMesh(*mesh, *MakeBox({30, 0.35f, 4}), {0, 0.9f, 2}, {}, Vec3::One(), body);
+  AppendMesh(*mesh, *MakeBox({10, 0.3f, 2.4f}), {0, 1.2f, -11}, {}, Vec3::One(), body);
+  AppendMesh(*mesh, *MakeBox({0.3f, 4.5f, 3}), {0, 3.2f, -11}, {}, Vec3::One(), body);
+  for (float x : {-10.0f, -5.5f, 5.5f, 10.0f})
+    AppendMesh(*mesh, *MakeCylinder(0.55f, 2.6f, 8), {x, 0.3f, 3.2f}, Quat::Euler(90, 0, 0),
+               Vec3::One(), dark);
+  plane.AddComponent<MeshRenderer>(mesh, Material{});
+  SceneNode& route = scene.CreateNode("PlaneRoute");
+  SceneNode& a = scene.CreateNode("Waypoint1", &route);
+  a.set_position(via);
+  SceneNode& b = scene.CreateNode("Waypoint2", &route);
+  b.set_position(to);
+  auto& pm = plane.AddComponent<PlaneMovement>();
+  pm.waypoints = {&a, &b};
+  pm.speed = speed;
+  return plane;
+}
+
+void AttachPlaneLookCamera(Scene& scene, SceneNode& plane) {
+  // The scene is still being built: nothing is active yet, so search by hand.
+  SceneNode* cam = nullptr;
+  scene.ForEachNode([&](SceneNode& n) {
+    if (!cam && n.tag() == "MainCamera") cam = &n;
+  });
+  if (!cam) {
+    Log::Warning("plane view: the scene has no main camera");
+    return;
+  }
+  if (!cam->GetComponent<Camera>()) cam->AddComponent<Camera>();
+  cam->set_position(plane.position() - plane.forward() * 35 + Vec3::Up() * 25);
+  cam->set_rotation(Quat::Euler(45, plane.eulerAngles().y, 0));
+  cam->AddComponent<PlaneLookController>().plane = &plane;
+}
+
+}  // namespace isl::content

@@ -1,0 +1,58 @@
+#include "content/ProfileObjects.hpp"
+
+#include "platform/scene/Scene.hpp"
+#include "platform/ui/UiKit.hpp"
+#include "profile/GoogleLoginManager.hpp"
+#include "profile/NameSetupUI.hpp"
+#include "profile/SavePlayerData.hpp"
+#include "profile/ShowPlayerName.hpp"
+
+namespace isl::content {
+
+SavePlayerData& AddPlayerData(Scene& scene) {
+  return scene.CreateNode("PlayerData").AddComponent<SavePlayerData>();
+}
+
+void AddGameServicesLogin(Scene& scene) {
+  scene.CreateNode("GoogleLoginManager").AddComponent<GoogleLoginManager>();
+}
+
+NameSetupUI& AddNamePrompt(Scene& scene, SavePlayerData& saveData) {
+  // Above the lobby's own canvases; the dimmed backdrop takes every tap
+  // while the prompt is up.
+  SceneNode& canvas = uikit::CreateCanvas(scene, "NamePrompt", {1280, 720}, 40);
+  auto& ui = canvas.AddComponent<NameSetupUI>();
+  SceneNode& panel = uikit::CreateStretched(canvas, "NamePanel");
+  panel.AddComponent<Image>().color = Color{0, 0, 0, 0.6f};
+  Image& box = uikit::CreatePanel(panel, "Box", {{0.5f, 0.5f}, {560, 280}, {0, 0}});
+  uikit::CreateText(box.node(), "Title", "ENTER YOUR NAME", 30, {{0.5f, 1}, {520, 50}, {0, -45}});
+  InputField& input = uikit::CreateInputField(box.node(), "NameInput", "At least 3 characters",
+                                              {{0.5f, 0.5f}, {460, 56}, {0, 5}});
+  Button& confirm =
+      uikit::CreateButton(box.node(), "ConfirmButton", "OK", {{0.5f, 0}, {200, 56}, {0, 50}});
+  ui.panel = &panel;
+  ui.nameInput = &input;
+  ui.saveData = &saveData;
+  confirm.onClick.AddListener([target = Ref<NameSetupUI>(&ui)] {
+    if (target) target->ConfirmName();
+  });
+  return ui;
+}
+
+ShowPlayerName& AddPlayerNameLabel(Scene& scene) {
+  SceneNode& canvas = uikit::CreateCanvas(scene, "PlayerNameHUD", {1280, 720}, 5);
+  Text& text = uikit::CreateText(canvas, "PlayerName", "", 24, {{0, 1}, {360, 40}, {24, -20}},
+                                 TextAnchor::MiddleLeft);
+  text.bold = true;
+  auto& show = canvas.AddComponent<ShowPlayerName>();
+  show.nameText = &text;
+  return show;
+}
+
+void AddLobbyProfile(Scene& scene) {
+  SavePlayerData& data = AddPlayerData(scene);
+  AddNamePrompt(scene, data);
+  AddPlayerNameLabel(scene);
+}
+
+}  // namespace isl::content

@@ -1,0 +1,51 @@
+#include "loot/PickupList.hpp"
+
+#include "platform/app/Application.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
+
+namespace isl {
+
+bool PickupList::Ready(Application& app, bool warn) {
+  if (PickViewRoot && ButtomSample) return true;
+  if (warn) Log::Warning("Finding PickViewRoot & ButtomSample");
+  PickViewRoot = app.Find(kRootPath);
+  ButtomSample = app.Find(kTemplatePath);
+  ItemView = nullptr;
+  if (SceneNode* root = PickViewRoot.get())
+    if (SceneNode* viewport = root->Find("Viewport")) ItemView = viewport->Find("Content");
+  return false;
+}
+
+void PickupList::Show(Application& app, std::function<void()> onClick) {
+  SceneNode* sample = ButtomSample.get();
+  SceneNode* content = ItemView.get();
+  if (!sample || !content) return;
+  SceneNode& copy = app.Instantiate(*sample, content);
+  copy.set_localScale(sample->localScale());
+  copy.SetActive(true);
+  if (Button* b = copy.GetComponentInChildren<Button>(true)) {
+    if (Image* img = b->node().GetComponent<Image>()) img->sprite = icon;
+    b->onClick.AddListener([fn = std::move(onClick)] {
+      if (fn) fn();
+    });
+  }
+  button = &copy;
+  if (SceneNode* root = PickViewRoot.get()) root->SetActive(true);
+  show = true;
+}
+
+void PickupList::Remove(Application& app) {
+  if (SceneNode* b = button.get()) app.Destroy(*b);
+  SceneNode* content = ItemView.get();
+  if (!content) return;
+  // Counted now, before the destroy takes effect: the leaving one included.
+  int active = 0;
+  for (auto& child : content->children())
+    if (child->activeSelf() && child->GetComponentInChildren<Button>(true)) ++active;
+  if (active < 2)
+    if (SceneNode* root = PickViewRoot.get()) root->SetActive(false);
+}
+
+}  // namespace isl

@@ -1,0 +1,25 @@
+// Opens and closes the full map over the touch controls: while open, the
+// map takes the pointer and the controls stay visible but take no input.
+#pragma once
+
+#include "platform/scene/Ref.hpp"
+#include "platform/scene/SceneNode.hpp"
+#include "platform/ui/Canvas.hpp"
+
+namespace isl {
+
+class FullMapController : public Behaviour {
+ public:
+  ISL_CLONEABLE(FullMapController)
+
+  Ref<SceneNode> fullMapPanel;
+  Ref<CanvasGroup> fullMapCanvas;
+  Ref<CanvasGroup> tcxCanvas;
+
+  void Awake() override;
+  void Start() override;
+  void OpenMap();
+  void CloseMap();
+};
+
+}  // namespace isl

@@ -1,0 +1,53 @@
+#include "plane/PlaneLookController.hpp"
+
+#include "platform/app/Application.hpp"
+
+namespace isl {
+
+constexpr float kYawPerPixel = 0.1f;
+constexpr float kLookDownPitch = 45.0f;
+
+void PlaneLookController::Start() {
+  yaw_ = node().eulerAngles().y;
+}
+
+void PlaneLookController::Update() {
+  HandleTouchLook();
+  FollowPlane();
+}
+
+void PlaneLookController::HandleTouchLook() {
+  const auto& touches = app().input().touches();
+  if (touches.empty()) return;
+  const Touch& t = touches.front();
+  switch (t.phase) {
+    case TouchPhase::Began:
+      dragging_ = true;
+      lastTouchPos_ = t.position;
+      break;
+    case TouchPhase::Moved:
+      if (dragging_) {
+        yaw_ += (t.position.x - lastTouchPos_.x) * kYawPerPixel;
+        lastTouchPos_ = t.position;
+      }
+      break;
+    case TouchPhase::Ended:
+      dragging_ = false;
+      break;
+    default:
+      break;  // stationary and cancelled touches change nothing
+  }
+}
+
+void PlaneLookController::FollowPlane() {
+  SceneNode* p = plane.get();
+  if (!p) return;
+  SceneNode& self = node();
+  float t = Clamp01(smoothSpeed * app().time().deltaTime());
+  Quat targetRot = Quat::Euler(kLookDownPitch, yaw_, 0);
+  Vec3 targetPos = p->position() - p->forward() * followDistance + Vec3::Up() * followHeight;
+  self.set_position(Lerp(self.position(), targetPos, t));
+  self.set_rotation(Lerp(self.rotation(), targetRot, t));
+}
+
+}  // namespace isl

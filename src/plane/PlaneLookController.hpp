@@ -1,0 +1,36 @@
+// Camera rig behind and above a plane; a horizontal finger drag turns the
+// view (0.1 degree per pixel) while the rig itself stays behind the plane.
+#pragma once
+
+#include "platform/scene/Ref.hpp"
+#include "platform/scene/SceneNode.hpp"
+
+namespace isl {
+
+class PlaneLookController : public Behaviour {
+ public:
+  ISL_CLONEABLE(PlaneLookController)
+
+  Ref<SceneNode> plane;
+  float followHeight = 25.0f;    // above the plane
+  float followDistance = 35.0f;  // behind the plane, along its forward axis
+  float smoothSpeed = 5.0f;      // per second
+
+  void Start() override;
+  void Update() override;
+  void HandleTouchLook();
+  void FollowPlane();
+  /// Kept for scenes that call them; desktop look goes through the touch list.
+  void EnableCursorDesktop() {}
+  void HandleMouseLook() {}
+
+  float yaw() const { return yaw_; }
+  bool dragging() const { return dragging_; }
+
+ private:
+  float yaw_ = 0;
+  Vec2 lastTouchPos_;
+  bool dragging_ = false;
+};
+
+}  // namespace isl

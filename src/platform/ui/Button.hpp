@@ -1,0 +1,15 @@
+// A push button: click handlers run when a press is released over it.
+#pragma once
+
+#include "platform/ui/Selectable.hpp"
+
+namespace isl {
+
+class Button : public Selectable, public PointerClickHandler {
+ public:
+  ISL_CLONEABLE(Button)
+  UiEvent<> onClick;
+  void OnPointerClick(PointerEventData& e) override;
+};
+
+}  // namespace isl

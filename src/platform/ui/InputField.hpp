@@ -1,0 +1,47 @@
+// A one-line text entry (the name prompt): a click focuses it, typed text is
+// appended (up to the character limit), Backspace deletes, Return ends the
+// edit, as does a press elsewhere. It shows its text (never as markup) on
+// its text component, and the placeholder while empty.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/Selectable.hpp"
+#include "platform/ui/Text.hpp"
+
+namespace isl {
+
+class InputField : public Selectable, public PointerClickHandler {
+ public:
+  ISL_CLONEABLE(InputField)
+  Ref<Text> textComponent;
+  Ref<Text> placeholder;
+  /// Code points; 0: no limit.
+  int characterLimit = 0;
+  UiEvent<const std::string&> onValueChanged;
+  UiEvent<const std::string&> onEndEdit;
+
+  const std::string& text() const { return text_; }
+  /// Replaces the text (cut to the limit); handlers run when it changes.
+  void set_text(const std::string& t);
+  bool isFocused() const { return focused_; }
+  void Focus();
+  /// Ends the edit: unfocuses and runs the end-edit handlers.
+  void EndEdit();
+
+  /// Typed text and editing keys of one frame, from the UI's routing.
+  void ApplyTyping(const std::string& typed, bool backspace, bool submit);
+
+  void OnPointerClick(PointerEventData& e) override;
+  void DriveLayout() override;
+  void OnEnable() override { focused_ = false; }  // a copy never starts with the keyboard
+  void OnDisable() override;
+
+ private:
+  std::string Limited(const std::string& t) const;
+  std::string text_;
+  bool focused_ = false;
+  double focusTime_ = 0;
+};
+
+}  // namespace isl

@@ -1,0 +1,42 @@
+#include "platform/ui/Text.hpp"
+
+#include "platform/ui/UiDrawContext.hpp"
+
+namespace isl {
+
+std::vector<TextRun> Text::Runs() const {
+  if (supportRichText) return ParseRichText(text, color, bold);
+  if (text.empty()) return {};
+  return {TextRun{text, color, bold}};
+}
+
+TextLayoutResult Text::Layout(const FontSet& fonts) const {
+  TextSettings st;
+  st.fontSize = fontSize;
+  if (RectTransform* rt = rectTransform()) st.rect = rt->rect();
+  st.alignment = alignment;
+  st.wrap = wrap;
+  st.truncateVertical = truncateVertical;
+  st.lineSpacing = lineSpacing;
+  return LayoutText(fonts, Runs(), st);
+}
+
+void Text::Draw(UiDrawContext& ctx) {
+  RectTransform* rt = rectTransform();
+  if (!rt || text.empty() || !ctx.fonts().regular) return;
+  TextLayoutResult lay = Layout(ctx.fonts());
+  if (shadowColor.a > 0) {
+    for (auto& g : lay.glyphs) {
+      LocalRect b = g.box;
+      b.x += shadowOffset.x;
+      b.y += shadowOffset.y;
+      Color c = shadowColor;
+      c.a *= g.color.a * tint.a;
+      ctx.AddQuad(*rt, b, g.uv0, g.uv1, c, ctx.fonts().For(g.bold).texture());
+    }
+  }
+  for (auto& g : lay.glyphs)
+    ctx.AddQuad(*rt, g.box, g.uv0, g.uv1, g.color * tint, ctx.fonts().For(g.bold).texture());
+}
+
+}  // namespace isl

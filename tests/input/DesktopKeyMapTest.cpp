@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "content/TouchControlsPrefab.hpp"
+#include "platform/input/DesktopKeyMap.hpp"
+#include "support/UiTestSupport.hpp"
+
+using namespace isl;
+
+namespace {
+
+class DesktopKeyMapTest : public test::UiFixture {
+ protected:
+  DesktopKeyMapTest() { app->System<DesktopKeyMap>(); }
+  TouchControls& in() { return app->input(); }
+  void Keys(std::initializer_list<const char*> keys) {
+    raw.keysHeld.clear();
+    for (auto* k : keys) raw.keysHeld.insert(k);
+  }
+};
+
+TEST_F(DesktopKeyMapTest, KeysGiveTheTouchControlNames) {
+  LoadScene([](Scene&) {});
+  const std::pair<const char*, const char*> cases[] = {
+      {"LeftShift", "Sprint"},
+      {"RightShift", "Sprint"},
+      {"Space", "Jump"},
+      {"C", "Cover"},
+      {"Tab", "Change"},
+      {"R", "R"},
+      {"Q", "Q"},
+      {"E", "E"},
+      {"H", "Aidkit"},
+      {"Escape", "Pause"},
+      {"V", "Aim Shoulder"},
+  };
+  for (auto& [key, control] : cases) {
+    Keys({key});
+    Step();
+    EXPECT_TRUE(in().GetButtonDown(control)) << key;
+    Keys({});
+    Step();
+    EXPECT_TRUE(in().GetButtonUp(control)) << key;
+  }
+}
+
+TEST_F(DesktopKeyMapTest, MovementKeysGiveAxes) {
+  LoadScene([](Scene&) {});
+  struct Case {
+    std::vector<const char*> keys;
+    float h, v;
+  };
+  const Case cases[] = {
+      {{"W"}, 0, 1},       {{"S"}, 0, -1}, {{"A"}, -1, 0},
+      {{"D"}, 1, 0},       {{"Up"}, 0, 1}, {{"Left", "Down"}, -1, -1},
+      {{"A", "D"}, 0, 0},   // opposite keys cancel
+      {{"W", "Up"}, 0, 1},  // letter and arrow together give no more than one
+  };
+  for (auto& k : cases) {
+    raw.keysHeld.clear();
+    for (auto* key : k.keys) raw.keysHeld.insert(key);
+    Step();
+    EXPECT_EQ(in().GetAxis("Horizontal"), k.h) << k.keys[0];
+    EXPECT_EQ(in().GetAxis("Vertical"), k.v) << k.keys[0];
+  }
+}
+
+TEST_F(DesktopKeyMapTest, MouseButtonsMotionAndWheel) {
+  LoadScene([](Scene&) {});
+  MouseAt({500, 300}, false);
+  Step();
+  MouseAt({520, 290}, true);
+  raw.mouseRight = true;
+  Step();
+  EXPECT_TRUE(in().GetButtonDown("Fire1"));
+  EXPECT_TRUE(in().GetButton("Aim"));
+  EXPECT_NEAR(in().GetAxis("Mouse X"), 2, 1e-4f);
+  EXPECT_NEAR(in().GetAxis("Mouse Y"), -1, 1e-4f);
+  MouseAt({520, 290}, false);
+  raw.mouseRight = false;
+  Step();
+  EXPECT_TRUE(in().GetButtonUp("Fire1"));
+  EXPECT_EQ(in().GetAxis("Mouse X"), 0);
+  raw.wheel = -1;
+  Step();
+  EXPECT_TRUE(in().GetButtonDown("Change"));
+  Step();
+  EXPECT_FALSE(in().GetButton("Change"));
+}
+
+TEST_F(DesktopKeyMapTest, ClicksOnWidgetsStayWithTheUi) {
+  int clicks = 0;
+  LoadScene([&](Scene& s) {
+    SceneNode& c = uikit::CreateCanvas(s, "C");
+    uikit::CreateButton(c, "B", "OK", {{0.5f, 0.5f}, {200, 100}, {}}).onClick.AddListener([&] {
+      ++clicks;
+    });
+  });
+  Step();
+  MouseAt({640, 360}, true);
+  Step();
+  MouseAt({660, 360}, true);  // moving while pressed on a widget does not turn the view
+  Step();
+  EXPECT_FALSE(in().GetButton("Fire1"));
+  EXPECT_EQ(in().GetAxis("Mouse X"), 0);
+  MouseAt({660, 360}, false);
+  Step();
+  EXPECT_EQ(clicks, 1);
+  MouseAt({100, 100}, true);  // off the widgets: fire
+  Step();
+  EXPECT_TRUE(in().GetButton("Fire1"));
+}
+
+TEST_F(DesktopKeyMapTest, KeysAreLeftAloneWhileTypingAName) {
+  InputField* f = nullptr;
+  LoadScene([&](Scene& s) {
+    SceneNode& c = uikit::CreateCanvas(s, "C");
+    f = &uikit::CreateInputField(c, "Name", "Name", {{0.5f, 0.5f}, {300, 40}, {}});
+  });
+  Step();
+  Tap(CenterOf(f->node()));
+  Keys({"R", "W"});
+  raw.textTyped = "rw";
+  Step();
+  EXPECT_FALSE(in().GetButton("R"));
+  EXPECT_EQ(in().GetAxis("Vertical"), 0);
+  EXPECT_EQ(f->text(), "rw");
+  // Escape ends the edit without opening the pause menu; the next one pauses.
+  Keys({"Escape"});
+  Step();
+  EXPECT_FALSE(f->isFocused());
+  EXPECT_FALSE(in().GetButton("Pause"));
+  Keys({});
+  Step();
+  Keys({"Escape"});
+  Step();
+  EXPECT_TRUE(in().GetButtonDown("Pause"));
+}
+
+TEST_F(DesktopKeyMapTest, MergesWithOnScreenControlsAndScriptedInput) {
+  ScriptedInput script;
+  app->input().AddSource(&script);
+  LoadScene([](Scene& s) { content::BuildTouchControls(s); });
+  Step();
+  int f = app->time().frameCount() + 1;
+  script.HoldButton("Jump", f, f);
+  script.SetAxis("Horizontal", -0.25f, f, f);
+  Keys({"D"});
+  FingerAt(0, CenterOf(*app->Find("TCX-FPP-Rig/TCX-Canvas/TCX-Panel/FireButton")));
+  Step();
+  EXPECT_TRUE(in().GetButton("Jump"));
+  EXPECT_TRUE(in().GetButton("Fire1"));
+  EXPECT_EQ(in().GetAxis("Horizontal"), 1);  // the largest magnitude wins
+  app->input().RemoveSource(&script);
+}
+
+TEST_F(DesktopKeyMapTest, ReadmeListsEveryBinding) {
+  std::ifstream in(std::string(ISLANDFALL_SOURCE_DIR) + "/README.md");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string readme = ss.str();
+  size_t controls = readme.find("## Controls");
+  ASSERT_NE(controls, std::string::npos);
+  std::string section = readme.substr(controls);
+  for (const KeyBinding& b : DesktopKeyMap::Bindings()) {
+    EXPECT_NE(section.find("\"" + b.control + "\""), std::string::npos) << b.control;
+    if (b.device == KeyBinding::Device::Key) {
+      EXPECT_NE(section.find(b.key), std::string::npos) << b.key;
+    }
+  }
+}
+
+}  // namespace
