@@ -1,0 +1,318 @@
+// Ray casts, shape sweeps and overlap tests. Closest hit only; triggers,
+// disabled colliders and layers outside the mask are skipped.
+#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+#include <BulletCollision/CollisionShapes/btConcaveShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleCallback.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btSubSimplexConvexCast.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
+#include <cmath>
+
+#include "platform/physics/PhysicsInternal.hpp"
+#include "platform/scene/SceneNode.hpp"
+
+namespace isl {
+
+namespace {
+
+// Whether a Bullet object can be hit at all (per-collider layers of a
+// compound are checked per hit).
+bool Hittable(const btCollisionObject* o, LayerMask mask, bool triggers) {
+  if (o->getUserIndex() == kObjectCollider) {
+    auto* p = static_cast<const ColliderProxy*>(o->getUserPointer());
+    if (p->trigger && !triggers) return false;
+    return InMask(*p->collider, mask);
+  }
+  if (o->getUserIndex() == kObjectBody)
+    return !static_cast<const BodyProxy*>(o->getUserPointer())->children.empty();
+  return false;
+}
+
+// For a body's compound the child index; for meshes and terrain the triangle
+// index, which ResolveCollider does not need.
+int ChildIndex(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info) {
+  if (o->getUserIndex() != kObjectBody || !info) return 0;
+  return info->m_triangleIndex;
+}
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+  LayerMask mask;
+  btVector3 from, to;
+  btVector3 normal, point;
+  Collider* collider = nullptr;
+
+  RayCallback(btVector3 f, btVector3 t, LayerMask m) : mask(m), from(f), to(t) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return Hittable(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, false);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    Collider* c =
+        ResolveCollider(r.m_collisionObject, ChildIndex(r.m_collisionObject, r.m_localShapeInfo));
+    if (!c || !InMask(*c, mask)) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    collider = c;
+    normal = normalInWorld
+                 ? r.m_hitNormalLocal
+                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    point.setInterpolate3(from, to, r.m_hitFraction);
+    return r.m_hitFraction;
+  }
+};
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+  LayerMask mask;
+  btVector3 normal, point;
+  Collider* collider = nullptr;
+
+  explicit SweepCallback(LayerMask m) : mask(m) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return Hittable(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, false);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+    // Touching at the very start: an overlap, not a hit along the way.
+    if (r.m_hitFraction <= 0 || r.m_hitFraction >= m_closestHitFraction)
+      return m_closestHitFraction;
+    Collider* c = ResolveCollider(r.m_hitCollisionObject,
+                                  ChildIndex(r.m_hitCollisionObject, r.m_localShapeInfo));
+    if (!c || !InMask(*c, mask)) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    collider = c;
+    normal = normalInWorld
+                 ? r.m_hitNormalLocal
+                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    point = r.m_hitPointLocal;  // world space in sweeps
+    return r.m_hitFraction;
+  }
+};
+
+void FillHit(RaycastHit& hit, Collider* c, const btVector3& point, const btVector3& normal,
+             float distance) {
+  hit.point = FromBt(point);
+  hit.normal = FromBt(normal).Normalized();
+  hit.distance = distance;
+  hit.collider = c;
+  hit.node = &c->node();
+  hit.rigidbody = c->attachedRigidbody();
+}
+
+bool ValidCast(Vec3 direction, float maxDistance) {
+  return maxDistance > 0 && std::isfinite(maxDistance) && direction.SqrLength() > 1e-12f;
+}
+
+// Objects whose bounds the swept shape's path crosses.
+struct SweepCandidates : btBroadphaseRayCallback {
+  const SweepCallback* filter = nullptr;
+  std::vector<const btCollisionObject*> found;
+  SweepCandidates(const btVector3& from, const btVector3& to) {
+    btVector3 d = to - from;
+    btVector3 dir = d.fuzzyZero() ? btVector3(0, 0, 0) : d.normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = dir.dot(d);
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (filter->needsCollision(const_cast<btBroadphaseProxy*>(proxy)))
+      found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+};
+
+// Sweep against the triangles of terrain and meshes, in their local frame,
+// with Bullet's sub-simplex convex cast (one GJK ray cast per triangle; the
+// general sweep runs conservative advancement per triangle, several times dearer).
+struct TriangleSweep : btTriangleCallback {
+  const btConvexShape* shape;
+  btTransform from, to;
+  btScalar best = 1;
+  btVector3 normal{0, 1, 0}, point{0, 0, 0};
+  int triangle = -1;
+  bool hit = false;
+  void processTriangle(btVector3* tri, int /*partId*/, int index) override {
+    btTriangleShape t(tri[0], tri[1], tri[2]);
+    t.setMargin(0);
+    btVoronoiSimplexSolver simplex;
+    btSubsimplexConvexCast cast(shape, &t, &simplex);
+    btConvexCast::CastResult r;
+    r.m_fraction = best;
+    btTransform id = btTransform::getIdentity();
+    if (!cast.calcTimeOfImpact(from, to, id, id, r)) return;
+    if (r.m_fraction <= 0 || r.m_fraction >= best) return;
+    btVector3 motion = to.getOrigin() - from.getOrigin();
+    btVector3 n = r.m_normal;
+    if (n.length2() < 1e-12f) return;
+    n.normalize();
+    if (n.dot(motion) > 0) n = -n;  // face the sweep
+    best = r.m_fraction;
+    normal = n;
+    point = r.m_hitPoint;
+    triangle = index;
+    hit = true;
+  }
+};
+
+bool Sweep(const btDiscreteDynamicsWorld& world, const btConvexShape& shape, Vec3 origin, Quat rot,
+           Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask) {
+  if (!ValidCast(direction, maxDistance)) return false;
+  Vec3 dir = direction.Normalized();
+  btTransform from = MakeTransform(origin, rot);
+  btTransform to = MakeTransform(origin + dir * maxDistance, rot);
+  SweepCallback cb(mask);
+  // Broadphase: the shape's box (about its origin) carried along the path.
+  btVector3 lo, hi;
+  btTransform r(from.getBasis(), btVector3(0, 0, 0));
+  shape.getAabb(r, lo, hi);
+  SweepCandidates cand(from.getOrigin(), to.getOrigin());
+  cand.filter = &cb;
+  const_cast<btDiscreteDynamicsWorld&>(world).getBroadphase()->rayTest(
+      from.getOrigin(), to.getOrigin(), cand, lo, hi);
+  for (const btCollisionObject* obj : cand.found) {
+    const btCollisionShape* target = obj->getCollisionShape();
+    if (target->isConcave()) {
+      btTransform inv = obj->getWorldTransform().inverse();
+      TriangleSweep ts;
+      ts.shape = &shape;
+      ts.from = inv * from;
+      ts.to = inv * to;
+      ts.best = cb.m_closestHitFraction;
+      btVector3 a0, a1, b0, b1;
+      shape.getAabb(ts.from, a0, a1);
+      shape.getAabb(ts.to, b0, b1);
+      a0.setMin(b0);
+      a1.setMax(b1);
+      static_cast<const btConcaveShape*>(target)->processAllTriangles(&ts, a0, a1);
+      if (!ts.hit) continue;
+      btCollisionWorld::LocalShapeInfo info{-1, ts.triangle};
+      btVector3 n = obj->getWorldTransform().getBasis() * ts.normal;
+      btVector3 p = obj->getWorldTransform() * ts.point;
+      btCollisionWorld::LocalConvexResult res(obj, &info, n, p, ts.best);
+      cb.addSingleResult(res, true);
+    } else {
+      btCollisionWorld::objectQuerySingle(&shape, from, to, const_cast<btCollisionObject*>(obj),
+                                          target, obj->getWorldTransform(), cb, 0);
+    }
+  }
+  if (!cb.collider) return false;
+  FillHit(hit, cb.collider, cb.point, cb.normal, cb.m_closestHitFraction * maxDistance);
+  return true;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                           LayerMask mask) const {
+  if (!ValidCast(direction, maxDistance)) return false;
+  btVector3 from = ToBt(origin);
+  btVector3 to = ToBt(origin + direction.Normalized() * maxDistance);
+  RayCallback cb(from, to, mask);
+  impl_->world.rayTest(from, to, cb);
+  if (!cb.collider) return false;
+  FillHit(hit, cb.collider, cb.point, cb.normal, cb.m_closestHitFraction * maxDistance);
+  return true;
+}
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask) const {
+  RaycastHit hit;
+  return Raycast(origin, direction, hit, maxDistance, mask);
+}
+
+bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
+                              float maxDistance, LayerMask mask) const {
+  btSphereShape sphere(std::max(1e-4f, radius));
+  return Sweep(impl_->world, sphere, origin, Quat::Identity(), direction, hit, maxDistance, mask);
+}
+
+bool PhysicsWorld::CapsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction,
+                               RaycastHit& hit, float maxDistance, LayerMask mask) const {
+  Vec3 axis = point2 - point1;
+  float len = axis.Length();
+  if (len < 1e-5f) return SphereCast(point1, radius, direction, hit, maxDistance, mask);
+  btCapsuleShape capsule(std::max(1e-4f, radius), len);
+  // Bullet's capsule runs along its local y axis.
+  Quat rot = Quat::FromToRotation(Vec3::Up(), axis / len);
+  return Sweep(impl_->world, capsule, (point1 + point2) * 0.5f, rot, direction, hit, maxDistance,
+               mask);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, LayerMask mask,
+                                                   bool includeTriggers) const {
+  struct Cb : btCollisionWorld::ContactResultCallback {
+    LayerMask mask;
+    bool triggers;
+    std::vector<Collider*> found;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return Hittable(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                             const btCollisionObjectWrapper* w1, int, int i1) override {
+      if (cp.getDistance() > 0) return 0;
+      // The query sphere is one side; the other is ours.
+      bool firstIsOurs = IsOurs(w0->getCollisionObject());
+      const btCollisionObject* o =
+          firstIsOurs ? w0->getCollisionObject() : w1->getCollisionObject();
+      int idx = firstIsOurs ? i0 : i1;
+      Collider* c = ResolveCollider(o, o->getUserIndex() == kObjectBody ? idx : 0);
+      if (c && InMask(*c, mask) && std::find(found.begin(), found.end(), c) == found.end())
+        found.push_back(c);
+      return 0;
+    }
+  } cb;
+  cb.mask = mask;
+  cb.triggers = includeTriggers;
+  btSphereShape sphere(std::max(1e-4f, radius));
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(MakeTransform(center, Quat::Identity()));
+  impl_->world.contactTest(&probe, cb);
+  return cb.found;
+}
+
+Vec3 PhysicsWorld::ComputePenetration(Vec3 point1, Vec3 point2, float radius,
+                                      LayerMask mask) const {
+  struct Cb : btCollisionWorld::ContactResultCallback {
+    LayerMask mask;
+    const btCollisionObject* probe;
+    btVector3 push{0, 0, 0};
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return Hittable(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, false);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                             const btCollisionObjectWrapper* w1, int, int i1) override {
+      if (cp.getDistance() >= 0) return 0;
+      bool probeFirst = w0->getCollisionObject() == probe;
+      const btCollisionObject* o = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+      int idx = probeFirst ? i1 : i0;
+      Collider* c = ResolveCollider(o, o->getUserIndex() == kObjectBody ? idx : 0);
+      if (!c || !InMask(*c, mask)) return 0;
+      // The normal points from the second object to the first.
+      btVector3 n = probeFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+      btVector3 want = n * -cp.getDistance();
+      // Keep the largest push along each axis: overlapping contacts of one
+      // surface (neighbouring triangles) must not add up.
+      for (int k = 0; k < 3; ++k)
+        if (std::fabs(want[k]) > std::fabs(push[k])) push[k] = want[k];
+      return 0;
+    }
+  } cb;
+  Vec3 axis = point2 - point1;
+  float len = axis.Length();
+  btCapsuleShape capsule(std::max(1e-4f, radius), len);
+  Quat rot = len > 1e-5f ? Quat::FromToRotation(Vec3::Up(), axis / len) : Quat::Identity();
+  btCollisionObject probe;
+  probe.setCollisionShape(&capsule);
+  probe.setWorldTransform(MakeTransform((point1 + point2) * 0.5f, rot));
+  cb.mask = mask;
+  cb.probe = &probe;
+  impl_->world.contactTest(&probe, cb);
+  return FromBt(cb.push);
+}
+
+bool PhysicsWorld::CheckSphere(Vec3 center, float radius, LayerMask mask) const {
+  return !OverlapSphere(center, radius, mask, false).empty();
+}
+
+}  // namespace isl
