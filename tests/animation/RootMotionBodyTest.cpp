@@ -2,7 +2,6 @@
 // fixed step, the vertical one stays with physics.
 #include <gtest/gtest.h>
 
-#if __has_include("platform/physics/RigidBody.hpp")
 #include "AnimTestSupport.hpp"
 #include "content/AnimGraphs.hpp"
 #include "platform/physics/BoxCollider.hpp"
@@ -72,4 +71,3 @@ TEST_F(RootMotionBodyTest, ADisabledDriverLeavesTheBodyToPhysics) {
 
 }  // namespace
 }  // namespace isl::test
-#endif
