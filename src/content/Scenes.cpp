@@ -10,6 +10,7 @@ void RegisterScenes(Application& app) {
   app.scenes().Register(1, "lobby", BuildLobbyScene);
   app.scenes().Register(2, "level1", BuildLevel1Scene);
   app.scenes().Register(3, "training", BuildTrainingScene);
+  app.scenes().Register(10, "anim-demo", BuildAnimDemoScene);
   app.scenes().Register(11, "ui-demo", BuildUiDemoScene);
   RegisterAdsDemoScenes(app);
 }

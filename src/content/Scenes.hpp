@@ -12,6 +12,7 @@ void BuildStartupScene(Scene& scene);   // build index 0
 void BuildLobbyScene(Scene& scene);     // build index 1
 void BuildLevel1Scene(Scene& scene);    // build index 2, "level1"
 void BuildTrainingScene(Scene& scene);  // build index 3, "training"
+void BuildAnimDemoScene(Scene& scene);  // build index 10, "anim-demo"
 void BuildUiDemoScene(Scene& scene);    // build index 11, "ui-demo"
 }  // namespace content
 }  // namespace isl

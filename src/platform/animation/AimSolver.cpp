@@ -1,0 +1,59 @@
+#include "platform/animation/AimSolver.hpp"
+
+#include "platform/animation/Skeleton.hpp"
+#include "platform/scene/SceneNode.hpp"
+
+namespace isl {
+
+void SolveAimChain(const std::vector<AimBone>& bones, SceneNode& aim, Vec3 axis, Vec3 target,
+                   float weight, int iterations, float maxAngle) {
+  weight = Clamp01(weight);
+  if (weight <= 0 || bones.empty()) return;
+  std::vector<Quat> before;
+  before.reserve(bones.size());
+  for (const AimBone& b : bones) before.push_back(b.bone ? b.bone->localRotation() : Quat{});
+  Vec3 startDir = aim.rotation() * axis;
+  for (int it = 0; it < iterations; ++it) {
+    for (const AimBone& b : bones) {
+      if (!b.bone) continue;
+      Vec3 dir = aim.rotation() * axis;
+      Vec3 to = target - aim.position();
+      if (to.SqrLength() < 1e-6f || dir.SqrLength() < 1e-8f) return;
+      Quat turn = Quat::FromToRotation(dir, to);
+      turn = Slerp(Quat::Identity(), turn, Clamp01(b.weight));
+      b.bone->set_rotation(turn * b.bone->rotation());
+    }
+  }
+  // Limit the total turn, then blend the solved bones with the animated pose.
+  float total = Angle(startDir, aim.rotation() * axis);
+  float limit = total > maxAngle && total > 1e-3f ? maxAngle / total : 1.0f;
+  float w = weight * limit;
+  if (w >= 1) return;
+  for (size_t i = 0; i < bones.size(); ++i)
+    if (bones[i].bone)
+      bones[i].bone->set_localRotation(Slerp(before[i], bones[i].bone->localRotation(), w));
+}
+
+void AimSolver::FindBones() {
+  Skeleton* sk = node().GetComponentInChildren<Skeleton>(true);
+  if (!sk) sk = node().GetComponentInParent<Skeleton>();
+  if (!sk) return;
+  if (bones.empty()) {
+    if (SceneNode* s = sk->GetBone(HumanBone::Spine)) bones.push_back({s, 0.35f});
+    if (SceneNode* c = sk->GetBone(HumanBone::Chest)) bones.push_back({c, 0.65f});
+  }
+  if (!aimNode) aimNode = sk->GetBone(HumanBone::Chest);
+}
+
+void AimSolver::Solve() {
+  if (bones.empty() || !aimNode) FindBones();
+  if (!aimNode) return;
+  SolveAimChain(bones, *aimNode, axis, targetPosition, weight, iterations);
+}
+
+float AimSolver::AimError() const {
+  if (!aimNode) return 180;
+  return Angle(aimNode->rotation() * axis, targetPosition - aimNode->position());
+}
+
+}  // namespace isl
