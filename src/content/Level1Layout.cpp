@@ -1,5 +1,6 @@
 #include "content/Level1Layout.hpp"
 
+#include "content/CharacterModel.hpp"
 #include "content/HudLayout.hpp"
 #include "content/IslandBuilder.hpp"
 #include "content/IslandColliders.hpp"
@@ -45,6 +46,9 @@ void BuildMatchObjects(Scene& scene, const IslandData& island) {
   player.set_tag("Player");
   player.set_layer(8);
   player.SetPositionAndRotation(route.start + Vec3{0, -12, 0}, heading);
+  BuildHumanoidCharacter(player);
+  AddParachuteModel(player);
+  player.SetLayerRecursively(8);
 
   BuildGameControllerWithHud(scene);
   SceneNode& music = scene.CreateNode("Musics");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/BuildingLayout.hpp"
+#include "content/CharacterModel.hpp"
 #include "content/HudLayout.hpp"
 #include "content/TouchControlsPrefab.hpp"
 #include "platform/physics/BoxCollider.hpp"
@@ -112,6 +113,7 @@ void BuildTrainingCourse(Scene& scene) {
   SceneNode& player = scene.CreateNode("Player");
   player.set_tag("Player");
   player.set_position(kStart);
+  BuildHumanoidCharacter(player);
   player.SetLayerRecursively(8);
   if (SceneNode* cam = scene.FindPath("Main Camera")) {
     cam->SetPositionAndRotation(kStart + Vec3{0.8f, 2.2f, -4.0f}, Quat::Euler(12, 0, 0));
