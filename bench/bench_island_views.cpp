@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "content/IslandBuilder.hpp"
@@ -32,8 +33,13 @@ int main(int argc, char** argv) {
   std::string prefix = argc > 1 ? argv[1] : "island";
   int quality = argc > 2 ? std::atoi(argv[2]) : 5;
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  // A data folder of its own: the run leaves no cache or map snapshot behind.
+  std::string dir = (std::filesystem::temp_directory_path() / "islandfall-bench-views").string();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
   AppConfig cfg;
   cfg.headless = true;
+  cfg.dataDir = dir;
   Application app(cfg);
   content::RegisterScenes(app);
   app.scenes().LoadSceneNow(app.scenes().IndexOf("level1"));
@@ -72,5 +78,6 @@ int main(int argc, char** argv) {
                 st.ok ? "ok" : st.message.c_str(), ms / o.frames, s.drawCalls, s.triangles,
                 o.screenshot.c_str());
   }
+  std::filesystem::remove_all(dir);
   return 0;
 }

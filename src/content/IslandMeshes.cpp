@@ -124,7 +124,11 @@ MeshPtr MakeTerrainMesh(const IslandData& d) {
   f.cellSize = src.cellSize();
   f.origin = {0, 0, 0};  // the terrain node stands at the grid's corner
   f.heights = src.heights;
-  MeshPtr m = MakeTerrain(f, [&d](Vec3 c, Vec3 n) { return TerrainColor(d, c, n); });
+  // Faces come in the node's frame (its origin at the grid's corner); colour
+  // them by where they are in the world.
+  const Vec3 corner{src.minX(), 0, src.minZ()};
+  MeshPtr m =
+      MakeTerrain(f, [&d, corner](Vec3 c, Vec3 n) { return TerrainColor(d, c + corner, n); });
   m->name = "Terrain";
   return m;
 }
@@ -199,13 +203,14 @@ MeshPtr MakeStreetsMesh(const Town& t) {
   auto box = MakeBox(Vec3::One());
   const Color asphalt{0.34f, 0.34f, 0.36f}, line{0.9f, 0.88f, 0.8f};
   float len = 2 * t.radius;
-  AppendMesh(*m, *box, {0, 0.02f, 0}, {}, {9, 0.04f, len}, asphalt);
-  AppendMesh(*m, *box, {0, 0.02f, 0}, Quat::Euler(0, 90, 0), {9, 0.04f, len}, asphalt);
+  // Raised enough to stay above the paving in the depth buffer from afar.
+  AppendMesh(*m, *box, {0, 0.04f, 0}, {}, {9, 0.08f, len}, asphalt);
+  AppendMesh(*m, *box, {0, 0.04f, 0}, Quat::Euler(0, 90, 0), {9, 0.08f, len}, asphalt);
   // Dashed centre lines, leaving the crossing clear.
   for (float s = 8; s + 3 < t.radius; s += 6)
     for (float sign : {-1.0f, 1.0f}) {
-      AppendMesh(*m, *box, {0, 0.045f, sign * (s + 1.5f)}, {}, {0.2f, 0.01f, 3}, line);
-      AppendMesh(*m, *box, {sign * (s + 1.5f), 0.045f, 0}, {}, {3, 0.01f, 0.2f}, line);
+      AppendMesh(*m, *box, {0, 0.085f, sign * (s + 1.5f)}, {}, {0.2f, 0.01f, 3}, line);
+      AppendMesh(*m, *box, {sign * (s + 1.5f), 0.085f, 0}, {}, {3, 0.01f, 0.2f}, line);
     }
   m->MarkChanged();
   return m;

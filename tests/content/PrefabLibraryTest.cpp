@@ -3,6 +3,8 @@
 // piece of the island.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "content/IslandBuilder.hpp"
 #include "content/ItemModels.hpp"
 #include "content/Scenes.hpp"
@@ -89,6 +91,26 @@ TEST_F(PrefabLibraryTest, EveryPieceOfTheIslandIsDrawn) {
   EXPECT_NEAR(lo.x, d.terrain.minX(), 0.01f);
   EXPECT_NEAR(hi.z, d.terrain.minZ() + d.terrain.size, 0.01f);
   EXPECT_NEAR(hi.y, d.terrain.MaxHeight(), 0.01f);
+  // Paving in the towns, grass in the open: faces coloured where they lie.
+  auto faceColour = [&](Vec3 world) {
+    Vec3 local = terrain->InverseTransformPoint(world);
+    const auto& v = tr->mesh->vertices;
+    for (size_t i = 0; i + 2 < v.size(); i += 3) {
+      Vec3 c = (v[i].position + v[i + 1].position + v[i + 2].position) / 3;
+      if (std::hypot(c.x - local.x, c.z - local.z) < d.terrain.cellSize()) return v[i].color;
+    }
+    return Color::Clear();
+  };
+  for (const Town& t : d.towns) {
+    Color c = faceColour(t.center + Vec3{t.radius * 0.5f, 0, t.radius * 0.3f});
+    EXPECT_LT(c.g, c.r + 0.02f) << t.name << " is paved";
+  }
+  int grass = 0;
+  for (const Prop& p : d.trees) {
+    Color c = faceColour(p.position);
+    grass += c.g > c.r + 0.1f;
+  }
+  EXPECT_GT(grass, int(d.trees.size()) * 8 / 10) << "trees stand on grass";
   for (const char* group : {"Island/Rocks", "Island/Trees"}) {
     SceneNode* g = app->Find(group);
     for (int i = 0; i < g->childCount(); ++i)
