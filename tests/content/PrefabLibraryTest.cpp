@@ -92,14 +92,20 @@ TEST_F(PrefabLibraryTest, EveryPieceOfTheIslandIsDrawn) {
   EXPECT_NEAR(hi.z, d.terrain.minZ() + d.terrain.size, 0.01f);
   EXPECT_NEAR(hi.y, d.terrain.MaxHeight(), 0.01f);
   // Paving in the towns, grass in the open: faces coloured where they lie.
+  // One face colour per grid cell, from the faces' centres.
+  std::vector<Color> cellColour(size_t(cells) * cells);
+  const auto& v = tr->mesh->vertices;
+  for (size_t i = 0; i + 2 < v.size(); i += 3) {
+    Vec3 c = (v[i].position + v[i + 1].position + v[i + 2].position) / 3;
+    int ci = int(c.x / d.terrain.cellSize()), cj = int(c.z / d.terrain.cellSize());
+    if (ci >= 0 && cj >= 0 && ci < cells && cj < cells)
+      cellColour[size_t(cj) * cells + ci] = v[i].color;
+  }
   auto faceColour = [&](Vec3 world) {
     Vec3 local = terrain->InverseTransformPoint(world);
-    const auto& v = tr->mesh->vertices;
-    for (size_t i = 0; i + 2 < v.size(); i += 3) {
-      Vec3 c = (v[i].position + v[i + 1].position + v[i + 2].position) / 3;
-      if (std::hypot(c.x - local.x, c.z - local.z) < d.terrain.cellSize()) return v[i].color;
-    }
-    return Color::Clear();
+    int ci = Clamp(int(local.x / d.terrain.cellSize()), 0, cells - 1);
+    int cj = Clamp(int(local.z / d.terrain.cellSize()), 0, cells - 1);
+    return cellColour[size_t(cj) * cells + ci];
   };
   for (const Town& t : d.towns) {
     Color c = faceColour(t.center + Vec3{t.radius * 0.5f, 0, t.radius * 0.3f});
