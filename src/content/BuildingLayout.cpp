@@ -225,7 +225,7 @@ void Mirror(BuildingLayout& L) {
     c.approach = MirrorX(c.approach);
     c.facing = MirrorX(c.facing);
   }
-  for (LinkSpec& l : L.links) {
+  for (LayoutLink& l : L.links) {
     l.start = MirrorX(l.start);
     l.end = MirrorX(l.end);
   }

@@ -65,7 +65,7 @@ struct ClimbSpot {
 
 /// Off-mesh link kinds, as the navigation mesh numbers them.
 enum class LinkKind { DropDown = 1, JumpAcross = 2 };
-struct LinkSpec {
+struct LayoutLink {
   LinkKind kind = LinkKind::DropDown;
   Vec3 start;
   Vec3 end;
@@ -85,7 +85,7 @@ struct BuildingLayout {
   std::vector<Vec3> lootInside;     // on floors
   std::vector<Vec3> lootNear;       // on the ground around the building
   std::vector<ClimbSpot> climbs;
-  std::vector<LinkSpec> links;  // drop-downs from roofs, balconies and docks
+  std::vector<LayoutLink> links;  // drop-downs from roofs, balconies and docks
 };
 
 /// Standard dimensions shared by every layout.

@@ -156,7 +156,7 @@ struct Placer {
     int index = int(d.buildings.size());
     for (const Vec3& v : b.layout.lootInside) d.loot.push_back({b.ToWorld(v), index, true});
     for (const Vec3& v : b.layout.lootNear) d.loot.push_back({b.ToWorld(v), index, false});
-    for (const LinkSpec& l : b.layout.links)
+    for (const LayoutLink& l : b.layout.links)
       d.links.push_back({l.kind, b.ToWorld(l.start), b.ToWorld(l.end), l.bidirectional, index});
     d.buildings.push_back(std::move(b));
   }

@@ -151,7 +151,7 @@ TEST(BuildingLayoutTest, DropLinksStartOnASurfaceAndLandInTheOpen) {
   for (const Case& c : kCases) {
     BuildingLayout L = MakeBuildingLayout(c.kind, c.mirrored);
     ASSERT_FALSE(L.links.empty()) << Name(c);
-    for (const LinkSpec& l : L.links) {
+    for (const LayoutLink& l : L.links) {
       EXPECT_EQ(l.kind, LinkKind::DropDown);
       float t = RaycastLayout(L, l.start + Vec3{0, 0.5f, 0}, Vec3::Down(), 1.0f);
       EXPECT_NEAR(t, 0.5f, 0.01f) << Name(c) << " start " << l.start;
