@@ -42,8 +42,9 @@ TEST_F(TrainingCourseTest, TheObstacleLaneHasOneOfEachClimb) {
     ASSERT_TRUE(world->Raycast(p + Vec3{0, o.top + 0.6f, 0}, Vec3::Down(), hit, 2)) << o.node;
     EXPECT_NEAR(hit.point.y, o.top, 0.01f) << o.node;
     // Through the window a metre above the sill nothing is in the way.
-    if (o.windowAbove)
+    if (o.windowAbove) {
       EXPECT_FALSE(world->Raycast(p + Vec3{0, o.top + 1.0f, -2}, Vec3::Forward(), 4)) << o.node;
+    }
   }
   // The ground under the start is solid and tagged for the slope helpers.
   RaycastHit ground;
