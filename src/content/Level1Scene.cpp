@@ -16,6 +16,7 @@ void BuildLevel1Scene(Scene& scene) {
   BuildZonePrefab(scene, IslandZoneSettings(scene.app()));
   BuildMapsHud(scene);
   AddPlayerData(scene);
+  AddOutfitApplier(scene, "Player");
 }
 
 }  // namespace isl::content

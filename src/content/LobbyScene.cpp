@@ -12,8 +12,9 @@ void BuildLobbyScene(Scene& scene) {
   cam.set_localPosition({0, 2, -10});
   // Each subsystem adds its objects below, one call per part.
   BuildLobbyObjects(scene);
-  BuildPlaneFlyover(scene, {-600, 220, 400}, {0, 240, 420}, {600, 220, 400});
+  BuildPlaneFlyover(scene, {-520, 110, 450}, {0, 120, 460}, {520, 110, 450});  // in the backdrop
   AddLobbyProfile(scene);
+  AddOutfitApplier(scene, "Stage/PlayerMenu");
 }
 
 }  // namespace isl::content

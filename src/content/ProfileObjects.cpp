@@ -1,8 +1,11 @@
 #include "content/ProfileObjects.hpp"
 
+#include "lobby/ClothManager.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/UiKit.hpp"
 #include "profile/GoogleLoginManager.hpp"
+#include "profile/LoadOutfit.hpp"
 #include "profile/NameSetupUI.hpp"
 #include "profile/SavePlayerData.hpp"
 #include "profile/ShowPlayerName.hpp"
@@ -53,6 +56,17 @@ void AddLobbyProfile(Scene& scene) {
   SavePlayerData& data = AddPlayerData(scene);
   AddNamePrompt(scene, data);
   AddPlayerNameLabel(scene);
+}
+
+void AddOutfitApplier(Scene& scene, const char* path) {
+  SceneNode* figure = scene.FindPath(path);
+  if (!figure) {
+    Log::Warning(std::string("outfit: no figure at \"") + path + "\" to dress");
+    return;
+  }
+  auto& cloth = figure->AddComponent<ClothManager>();
+  BindOutfitPieces(cloth, *figure);
+  figure->AddComponent<LoadOutfit>().cloth = &cloth;
 }
 
 }  // namespace isl::content
