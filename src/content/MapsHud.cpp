@@ -6,9 +6,11 @@
 #include "maps/FullMapPlayerIcon.hpp"
 #include "maps/FullMapZoom.hpp"
 #include "maps/MapDrag.hpp"
+#include "maps/MapMarkerPlacer.hpp"
 #include "maps/MiniMapCameraFollow.hpp"
 #include "maps/MiniMapFollow.hpp"
 #include "maps/PlayerMinimapIcon.hpp"
+#include "maps/RenderOnceCamera.hpp"
 #include "plane/PlaneLookController.hpp"
 #include "plane/PlaneMovement.hpp"
 #include "platform/core/Log.hpp"
@@ -58,6 +60,7 @@ SceneNode& TopDownCamera(Scene& scene, const std::string& name, SceneNode* paren
   cam.clearFlags = CameraClear::SolidColor;
   cam.clearColor = {0.12f, 0.36f, 0.55f, 1};  // open sea
   cam.depth = depth;
+  cam.drawFog = false;  // a map shows the far coast as clearly as the near one
   return n;
 }
 
@@ -74,15 +77,15 @@ void BuildMapsHud(Scene& scene, const MapsHudOptions& opt) {
       TopDownCamera(scene, "MiniMapCamera", nullptr, opt.minimapHalfSize, miniRt, -20);
   auto& follow = miniCam.AddComponent<MiniMapCameraFollow>();
   follow.player = player;
-  follow.height = 300;  // above the plane's route, so nothing hides the ground
-  miniCam.GetComponent<Camera>()->farClipPlane = 700;
-  miniCam.AddComponent<CaptureMap>().rt = miniRt;
+  follow.height = 115;  // above every hill and roof, and near enough to keep clear of the fog
+  miniCam.GetComponent<Camera>()->farClipPlane = 200;
 
   SceneNode& canvas = uikit::CreateCanvas(scene, "MapCanvas", {1280, 720}, 5);
-  // The corner frame: the camera's picture with the heading marker in the middle.
-  Image& frame = uikit::CreatePanel(canvas, "MiniMapFrame", {{1, 1}, {210, 210}, {-16, -16}},
+  // Top right, left of the action buttons: the camera's picture with the heading marker in the
+  // middle.
+  Image& frame = uikit::CreatePanel(canvas, "MiniMapFrame", {{1, 1}, {166, 166}, {-292, -10}},
                                     {0.05f, 0.07f, 0.1f, 0.8f});
-  Image& mini = uikit::CreateImage(frame.node(), "MiniMap", {{0.5f, 0.5f}, {196, 196}},
+  Image& mini = uikit::CreateImage(frame.node(), "MiniMap", {{0.5f, 0.5f}, {154, 154}},
                                    Color::White(), MakeSprite(miniRt, "MiniMap"));
   mini.raycastTarget = true;
   Image& marker = uikit::CreateImage(mini.node(), "PlayerIcon", {{0.5f, 0.5f}, {22, 22}},
@@ -90,7 +93,7 @@ void BuildMapsHud(Scene& scene, const MapsHudOptions& opt) {
   marker.raycastTarget = false;
   marker.node().AddComponent<PlayerMinimapIcon>().player = player;
   // The compass arrow under the frame.
-  Image& compass = uikit::CreateImage(canvas, "Flowicon", {{1, 1}, {26, 26}, {-108, -236}},
+  Image& compass = uikit::CreateImage(canvas, "Flowicon", {{1, 1}, {24, 24}, {-362, -182}},
                                       {0.85f, 0.95f, 1, 1}, MakeSprite(ArrowTexture(), "compass"));
   compass.raycastTarget = false;
   compass.node().AddComponent<Flowicon>().player = player;
@@ -112,8 +115,17 @@ void BuildMapsHud(Scene& scene, const MapsHudOptions& opt) {
                                          Color::White(), MakeSprite(ArrowTexture(), "arrow"));
   fullMarker.raycastTarget = false;
   fullMarker.node().AddComponent<FullMapPlayerIcon>().player = player;
-  // Drawn only while the panel is open: the camera sits under it.
-  TopDownCamera(scene, "FullMapCamera", &panel, opt.islandHalfSize, fullRt, -21);
+  auto& placer = fullMarker.node().AddComponent<MapMarkerPlacer>();
+  placer.player = player;
+  placer.mapImage = mapImage.node().GetComponent<RectTransform>();
+  placer.halfSize = opt.islandHalfSize;
+  // The island map: one top-down picture of the whole island at the start,
+  // written to MiniMap.png and shown by the full map (the island does not change).
+  SceneNode& mapCam = TopDownCamera(scene, "MapCamera", nullptr, opt.islandHalfSize, fullRt, -21);
+  mapCam.set_position({0, 115, 0});  // under the plane, clear of the fog
+  mapCam.GetComponent<Camera>()->farClipPlane = 200;
+  mapCam.AddComponent<CaptureMap>().rt = fullRt;
+  mapCam.AddComponent<RenderOnceCamera>();
 
   auto& zoom = panel.AddComponent<FullMapZoom>();
   zoom.mapImage = mapImage.node().GetComponent<RectTransform>();

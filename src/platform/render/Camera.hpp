@@ -42,6 +42,8 @@ class Camera : public Component {
   float orthographicSize = 5;  // half the view height in world units
   /// Cameras draw in increasing depth; later ones draw over earlier ones.
   float depth = 0;
+  /// The environment's fog; map views looking straight down turn it off.
+  bool drawFog = true;
   /// Layers drawn (bit per layer).
   uint32_t cullingMask = 0xffffffffu;
 

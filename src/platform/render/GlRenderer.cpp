@@ -359,6 +359,7 @@ void GlRenderer::DrawCamera(Renderer& r, Camera& cam, int shadowResolution, Rend
   Vec3 camPos = camNode.position();
   float aspect = static_cast<float>(target->width) / target->height;
   float farZ = cam.EffectiveFar();
+  const Vec3 camForward = cam.node().forward();
   Mat4 view = cam.ViewMatrix();
   Mat4 viewProj = cam.ProjectionMatrix(aspect) * view;
   float planes[6][4];
@@ -379,7 +380,8 @@ void GlRenderer::DrawCamera(Renderer& r, Camera& cam, int shadowResolution, Rend
     mr->WorldBounds(lo, hi);
     Vec3 center = (lo + hi) * 0.5f;
     float radius = (hi - lo).Length() * 0.5f;
-    float dist = Distance(center, camPos);
+    // An orthographic view (a map) sees as far sideways as its size: only depth counts.
+    float dist = cam.orthographic ? Dot(center - camPos, camForward) : Distance(center, camPos);
     DrawItem item{mr, Mat4::TRS(n.position(), n.rotation(), n.lossyScale()), dist};
     if (shadowResolution > 0 && mr->castShadows && !mr->material.transparent() &&
         dist - radius < shadowDistance)
@@ -473,7 +475,7 @@ void GlRenderer::DrawCamera(Renderer& r, Camera& cam, int shadowResolution, Rend
   float fogEnd = std::min(env.fogEnd, farZ * 0.95f);
   float fogStart = std::min(env.fogStart, fogEnd * 0.6f);
   glUniform2f(lit_.Loc("uFog"), fogStart, fogEnd);
-  lit_.Set("uFogOn", env.fog ? 1 : 0);
+  lit_.Set("uFogOn", env.fog && cam.drawFog ? 1 : 0);
   lit_.Set("uShadowMode", shadows ? (q.softShadows ? 2 : 1) : 0);
   lit_.Set("uShadowTexel", shadows ? 1.0f / shadowResolution : 0.0f);
   lit_.Set("uTime", time_);
@@ -514,7 +516,9 @@ void GlRenderer::DrawCamera(Renderer& r, Camera& cam, int shadowResolution, Rend
   glDepthMask(GL_FALSE);
   if (env.sea && camPos.y > env.seaLevel - 0.5f) {
     // A grid out to the far plane, following the camera in whole cells so the waves stay put.
-    float size = farZ * 2.2f, cell = size / 48;
+    float size = farZ * 2.2f;
+    if (cam.orthographic) size = std::max(size, cam.orthographicSize * 2.4f * std::max(1.0f, cam.aspect()));
+    float cell = size / 48;
     Vec3 at{std::floor(camPos.x / cell) * cell, env.seaLevel, std::floor(camPos.z / cell) * cell};
     Mat4 model = Mat4::TRS(at, Quat::Identity(), {size, 1, size});
     GpuMesh* g = Upload(sea_);
