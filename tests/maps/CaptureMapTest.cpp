@@ -69,3 +69,32 @@ TEST_F(CaptureMapTest, MissingRenderTextureIsReported) {
   Step(2);
   EXPECT_EQ(log.CountContaining("MiniMap not saved: no render texture"), 1);
 }
+
+// A top-down map sees the far coast: sideways distance does not cull or fog it.
+TEST_F(CaptureMapTest, OrthographicMapViewDrawsFarSidewaysObjects) {
+  Renderer& renderer = app->System<Renderer>();
+  if (!renderer.EnsureGraphics()) GTEST_SKIP() << "no GL context can be made here";
+  TexturePtr rt = std::make_shared<Texture>(64, 64, true);
+  LoadScene([&](Scene& s) {
+    SceneNode& far = s.CreateNode("FarHouse");
+    far.set_position({400, 0, 0});
+    far.AddComponent<MeshRenderer>(MakeBox({40, 4, 40}), Material{Color::Red(), true});
+    SceneNode& cam = s.CreateNode("MapCamera");
+    cam.set_position({0, 115, 0});
+    cam.set_rotation(Quat::Euler(90, 0, 0));
+    auto& c = cam.AddComponent<Camera>();
+    c.orthographic = true;
+    c.orthographicSize = 500;
+    c.farClipPlane = 200;
+    c.drawFog = false;
+    c.clearFlags = CameraClear::SolidColor;
+    c.clearColor = Color::Black();
+    c.targetTexture = rt;
+  });
+  Texture out(64, 64);
+  ASSERT_TRUE(renderer.ReadPixels(*rt, out).ok);
+  // x = 400 of [-500, 500] lands at column 57.6.
+  const uint8_t* px = &out.pixels()[(32 * 64 + 57) * 4];
+  EXPECT_GT(px[0], 200);
+  EXPECT_LT(px[1], 40);
+}
