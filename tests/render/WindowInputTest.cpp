@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/render/WindowInput.hpp"
 #include "support/TestApp.hpp"
 
@@ -96,6 +98,57 @@ TEST_F(WindowInputTest, KeysTextAndWheel) {
   Frame({down, Ev(K::MouseDown, 1, 1), Ev(K::FocusLost)});
   EXPECT_FALSE(raw().KeyHeld("W"));  // released elsewhere: not stuck
   EXPECT_FALSE(raw().pointers.at(0).down);
+}
+
+// A press and its release arriving between two frames (a fast click at a low
+// frame rate, a touchpad tap, a quick key stroke) must still be seen down for
+// one frame, then up.
+TEST_F(WindowInputTest, PressReleasedWithinOneFrameIsDownForThatFrame) {
+  in.SetSizes(1280, 720, 1280, 720);
+  WindowEvent keyDown = Ev(K::KeyDown), keyUp = Ev(K::KeyUp);
+  keyDown.key = keyUp.key = "Space";
+  WindowEvent rightDown = Ev(K::MouseDown, 10, 10), rightUp = Ev(K::MouseUp, 10, 10);
+  rightDown.button = rightUp.button = 3;
+  struct Case {
+    const char* name;
+    WindowEvent down, up;
+    std::function<bool(RawInput&)> held;
+  };
+  auto down = [](bool touch) {
+    return [touch](RawInput& r) {
+      for (const auto& p : r.pointers)
+        if (p.isTouch == touch && p.down) return true;
+      return false;
+    };
+  };
+  const Case cases[] = {
+      {"left button", Ev(K::MouseDown, 10, 10), Ev(K::MouseUp, 10, 10), down(false)},
+      {"right button", rightDown, rightUp, [](RawInput& r) { return r.mouseRight; }},
+      {"key", keyDown, keyUp, [](RawInput& r) { return r.KeyHeld("Space"); }},
+      {"finger", Ev(K::FingerDown, 0.5f, 0.5f, 3), Ev(K::FingerUp, 0.5f, 0.5f, 3), down(true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Frame({c.down, c.up});
+    EXPECT_TRUE(c.held(raw()));
+    Frame({});
+    EXPECT_FALSE(c.held(raw()));
+    // Pressed again within the same frame: held on, no release pending.
+    Frame({c.down, c.up, c.down});
+    Frame({});
+    EXPECT_TRUE(c.held(raw()));
+    Frame({c.up});  // a release in a later frame counts at once
+    EXPECT_FALSE(c.held(raw()));
+    Frame({});
+    Frame({});
+  }
+  // The tap's finger is listed up for one frame after its release, then gone.
+  Frame({Ev(K::FingerDown, 0.5f, 0.5f, 4), Ev(K::FingerUp, 0.5f, 0.5f, 4)});
+  Frame({});
+  ASSERT_EQ(raw().pointers.size(), 2u);  // the mouse, then the lifted finger
+  EXPECT_FALSE(raw().pointers[1].down);
+  Frame({});
+  EXPECT_EQ(raw().pointers.size(), 1u);
 }
 
 }  // namespace

@@ -15,13 +15,29 @@ void WindowInput::SetSizes(int ww, int wh, int dw, int dh) {
 void WindowInput::Begin(RawInput& raw) {
   raw.BeginGather();
   for (auto it = touches_.begin(); it != touches_.end();)
-    it = it->second.down ? std::next(it) : touches_.erase(it);
+    it = it->second.pointer.down ? std::next(it) : touches_.erase(it);
+  for (auto& [finger, f] : touches_) {
+    if (f.press.releaseLater) f.pointer.down = false;
+    f.press = {};
+  }
+  if (left_.releaseLater) mouse_.down = false;
+  if (right_.releaseLater) raw.mouseRight = false;
+  left_ = right_ = {};
+  for (const auto& k : keysReleaseLater_) raw.keysHeld.erase(k);
+  keysReleaseLater_.clear();
+  keysPressedNow_.clear();
+}
+
+bool WindowInput::Release(Press& p) {
+  if (!p.now) return true;
+  p.releaseLater = true;
+  return false;
 }
 
 int WindowInput::FreeTouchId() const {
   for (int id = 1;; ++id) {
     bool used = false;
-    for (auto& [finger, p] : touches_) used |= p.id == id;
+    for (auto& [finger, f] : touches_) used |= f.pointer.id == id;
     if (!used) return id;
   }
 }
@@ -31,10 +47,14 @@ void WindowInput::Apply(RawInput& raw, const WindowEvent& e) {
   float s = Scale();
   switch (e.kind) {
     case K::KeyDown:
-      raw.keysHeld.insert(e.key);
+      if (raw.keysHeld.insert(e.key).second) keysPressedNow_.insert(e.key);
+      keysReleaseLater_.erase(e.key);
       break;
     case K::KeyUp:
-      raw.keysHeld.erase(e.key);
+      if (keysPressedNow_.count(e.key))
+        keysReleaseLater_.insert(e.key);
+      else
+        raw.keysHeld.erase(e.key);
       break;
     case K::Text:
       raw.textTyped += e.key;
@@ -49,8 +69,22 @@ void WindowInput::Apply(RawInput& raw, const WindowEvent& e) {
       bool down = e.kind == K::MouseDown;
       hasMouse_ = true;
       mouse_.position = {e.x * s, drawableH_ - e.y * s};
-      if (e.button == 1) mouse_.down = down;
-      if (e.button == 3) raw.mouseRight = down;
+      if (e.button == 1) {
+        if (down) {
+          mouse_.down = true;
+          left_ = {true, false};
+        } else if (Release(left_)) {
+          mouse_.down = false;
+        }
+      }
+      if (e.button == 3) {
+        if (down) {
+          raw.mouseRight = true;
+          right_ = {true, false};
+        } else if (Release(right_)) {
+          raw.mouseRight = false;
+        }
+      }
       break;
     }
     case K::Wheel:
@@ -62,20 +96,30 @@ void WindowInput::Apply(RawInput& raw, const WindowEvent& e) {
       auto it = touches_.find(e.finger);
       if (it == touches_.end()) {
         if (e.kind == K::FingerUp) break;
-        RawPointer p;
-        p.id = FreeTouchId();
-        p.isTouch = true;
-        it = touches_.emplace(e.finger, p).first;
+        Finger f;
+        f.pointer.id = FreeTouchId();
+        f.pointer.isTouch = true;
+        it = touches_.emplace(e.finger, f).first;
       }
-      it->second.position = {e.x * drawableW_, (1 - e.y) * drawableH_};
-      it->second.down = e.kind != K::FingerUp;
+      Finger& f = it->second;
+      f.pointer.position = {e.x * drawableW_, (1 - e.y) * drawableH_};
+      if (e.kind == K::FingerUp) {
+        if (Release(f.press)) f.pointer.down = false;
+      } else {
+        // A move from a finger not yet seen down counts as its touching down.
+        if (e.kind == K::FingerDown || !f.pointer.down) f.press = {true, false};
+        f.pointer.down = true;
+      }
       break;
     }
     case K::FocusLost:
       // Keys released while another window had focus would otherwise stay held.
       raw.keysHeld.clear();
+      keysPressedNow_.clear();
+      keysReleaseLater_.clear();
       mouse_.down = false;
       raw.mouseRight = false;
+      left_ = right_ = {};
       break;
     case K::MouseLeft:
       hasMouse_ = mouse_.down;
@@ -87,7 +131,7 @@ void WindowInput::End(RawInput& raw) const {
   raw.pointers.clear();
   if (hasMouse_) raw.pointers.push_back(mouse_);
   std::vector<RawPointer> fingers;
-  for (auto& [finger, p] : touches_) fingers.push_back(p);
+  for (auto& [finger, f] : touches_) fingers.push_back(f.pointer);
   std::sort(fingers.begin(), fingers.end(), [](auto& a, auto& b) { return a.id < b.id; });
   raw.pointers.insert(raw.pointers.end(), fingers.begin(), fingers.end());
 }
