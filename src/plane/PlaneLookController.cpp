@@ -17,9 +17,19 @@ void PlaneLookController::Update() {
 }
 
 void PlaneLookController::HandleTouchLook() {
-  const auto& touches = app().input().touches();
-  if (touches.empty()) return;
-  const Touch& t = touches.front();
+  const TouchControls& in = app().input();
+  const auto& touches = in.touches();
+  Touch t;
+  if (!touches.empty()) {
+    t = touches.front();
+  } else {
+    // No finger: the mouse (the primary pointer then) drags the view the
+    // same way, so a desktop player can turn it too.
+    const PrimaryPointer& p = in.pointer();
+    if (!p.held && !p.released) return;
+    t.position = p.position;
+    t.phase = p.pressed ? TouchPhase::Began : p.released ? TouchPhase::Ended : TouchPhase::Moved;
+  }
   switch (t.phase) {
     case TouchPhase::Began:
       dragging_ = true;

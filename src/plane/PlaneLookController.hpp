@@ -1,5 +1,6 @@
 // Camera rig behind and above a plane; a horizontal finger drag turns the
 // view (0.1 degree per pixel) while the rig itself stays behind the plane.
+// With no finger on the screen a mouse drag does the same.
 #pragma once
 
 #include "platform/scene/Ref.hpp"
@@ -20,7 +21,7 @@ class PlaneLookController : public Behaviour {
   void Update() override;
   void HandleTouchLook();
   void FollowPlane();
-  /// Kept for scenes that call them; desktop look goes through the touch list.
+  /// Kept for scenes that call them; the mouse drag is part of HandleTouchLook.
   void EnableCursorDesktop() {}
   void HandleMouseLook() {}
 

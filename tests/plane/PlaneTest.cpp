@@ -2,6 +2,8 @@
 
 #include "plane/PlaneLookController.hpp"
 #include "plane/PlaneMovement.hpp"
+#include "platform/input/PointerInput.hpp"
+#include "platform/input/RawInput.hpp"
 #include "platform/input/TouchControls.hpp"
 #include "support/TestApp.hpp"
 
@@ -102,6 +104,48 @@ TEST_F(PlaneTest, TouchLookTracksOnlyTheFirstFingerAndEndsOnEnded) {
   Step(2);
   EXPECT_NEAR(look->yaw(), 17.0f, 1e-3f);
   app->input().RemoveSource(&input);
+}
+
+// A desktop player has no fingers: a mouse drag turns the view the same way,
+// and a finger, when there is one, takes precedence.
+TEST_F(PlaneTest, MouseDragTurnsTheViewWhenNoFingerIsDown) {
+  RawInput& raw = app->System<RawInput>();
+  app->System<PointerInput>();
+  PlaneLookController* look = nullptr;
+  LoadScene([&](Scene& s) {
+    SceneNode& plane = s.CreateNode("Plane");
+    plane.set_position({0, 300, 0});
+    look = &s.CreateNode("Rig").AddComponent<PlaneLookController>();
+    look->plane = &plane;
+  });
+  auto mouse = [&](float x, bool down) { raw.pointers = {{0, {x, 200}, down, false}}; };
+  mouse(100, false);
+  Step();
+  mouse(400, false);  // moving without the button turns nothing
+  Step();
+  EXPECT_NEAR(look->yaw(), 0, 1e-3f);
+  mouse(400, true);
+  Step();
+  EXPECT_TRUE(look->dragging());
+  mouse(450, true);
+  Step();
+  mouse(430, true);
+  Step();
+  EXPECT_NEAR(look->yaw(), 3.0f, 1e-3f);  // +50 then -20 pixels
+  mouse(480, false);                      // released: the drag ends, as a lifted finger's does
+  Step();
+  EXPECT_FALSE(look->dragging());
+  mouse(600, false);
+  Step();
+  EXPECT_NEAR(look->yaw(), 3.0f, 1e-3f);
+
+  // A finger down wins over the mouse held at the same time.
+  mouse(600, true);
+  raw.pointers.push_back({1, {100, 100}, true, true});
+  Step();
+  raw.pointers = {{0, {900, 200}, true, false}, {1, {120, 100}, true, true}};
+  Step();
+  EXPECT_NEAR(look->yaw(), 3.0f + 2.0f, 1e-3f);
 }
 
 TEST_F(PlaneTest, RigSettlesBehindAndAboveWhateverTheYaw) {
