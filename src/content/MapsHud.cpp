@@ -80,7 +80,10 @@ void BuildMapsHud(Scene& scene, const MapsHudOptions& opt) {
   follow.height = 115;  // above every hill and roof, and near enough to keep clear of the fog
   miniCam.GetComponent<Camera>()->farClipPlane = 200;
 
-  SceneNode& canvas = uikit::CreateCanvas(scene, "MapCanvas", {1280, 720}, 5);
+  // Above the touch controls: the look area under them spans the minimap's
+  // corner and would take its MAP button's clicks, and the full map opens
+  // over the controls.
+  SceneNode& canvas = uikit::CreateCanvas(scene, "MapCanvas", {1280, 720}, 15);
   // Top right, left of the action buttons: the camera's picture with the heading marker in the
   // middle.
   Image& frame = uikit::CreatePanel(canvas, "MiniMapFrame", {{1, 1}, {166, 166}, {-292, -10}},
