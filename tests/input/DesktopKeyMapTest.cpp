@@ -113,6 +113,39 @@ TEST_F(DesktopKeyMapTest, ClicksOnWidgetsStayWithTheUi) {
   EXPECT_TRUE(in().GetButton("Fire1"));
 }
 
+// Over the touch controls the look area covers most of the screen, the middle
+// included: a mouse press there is a press on the view (fire, turn), while a
+// press on an on-screen button stays with that button.
+TEST_F(DesktopKeyMapTest, MouseOnTheLookAreaFiresAndTurnsOnButtonsStaysWithThem) {
+  LoadScene([](Scene& s) { content::BuildTouchControls(s); });
+  Step();
+  struct Case {
+    const char* name;
+    Vec2 at;
+    bool fire, jump, turns;
+  };
+  const Case cases[] = {
+      {"screen middle", {640, 360}, true, false, true},
+      {"jump button", CenterOf(*app->Find("TCX-FPP-Rig/TCX-Canvas/TCX-Panel/JumpButton")), false,
+       true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MouseAt(c.at, false);
+    Step();
+    MouseAt(c.at, true);
+    Step();
+    MouseAt(c.at + Vec2{30, 0}, true);
+    Step();
+    EXPECT_EQ(in().GetButton("Fire1"), c.fire);
+    EXPECT_EQ(in().GetButton("Jump"), c.jump);
+    EXPECT_EQ(in().GetAxis("Mouse X") > 0, c.turns);
+    MouseAt(c.at + Vec2{30, 0}, false);
+    Step(2);
+    EXPECT_FALSE(in().GetButton("Fire1"));
+  }
+}
+
 TEST_F(DesktopKeyMapTest, KeysAreLeftAloneWhileTypingAName) {
   InputField* f = nullptr;
   LoadScene([&](Scene& s) {

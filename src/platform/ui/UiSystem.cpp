@@ -182,6 +182,11 @@ bool UiSystem::IsPointerOverUi(int id) const {
   return id == 0 && mouseOver_;
 }
 
+SceneNode* UiSystem::PressedOn(int id) const {
+  auto it = presses_.find(id);
+  return it != presses_.end() ? it->second.hitNode.get() : nullptr;
+}
+
 bool UiSystem::textInputActive() const {
   return keyboardTaken_ || (focus_ && focusField_ && focusField_->isFocused());
 }

@@ -54,6 +54,8 @@ class UiSystem : public RuntimeSystem, public InputSource {
   /// then leaves that press alone), or, for a hovering mouse, whether it is
   /// over one.
   bool IsPointerOverUi(int id) const;
+  /// The node of the graphic pointer `id`'s current press began on, or nullptr.
+  SceneNode* PressedOn(int id) const;
   /// Whether the mouse wheel was taken by a widget this frame.
   bool wheelUsed() const { return wheelUsed_; }
   /// A text field has the keyboard, or had it during this frame's routing
