@@ -5,7 +5,8 @@
 // 400 bots the mean and median time per tick of the whole and of each part,
 // and the sanity values the description lists.
 //
-// Usage: bench_bot_workload [data-dir]   (default: found from the source tree)
+// Usage: bench_bot_workload [data-dir [bot-count...]]   (default: found from the
+// source tree; 100, 200 and 400 bots)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -373,8 +374,13 @@ int main(int argc, char** argv) {
   std::printf("%5s | %17s | %17s | %17s | %17s | %8s %9s %8s\n", "bots", "whole mean/median",
               "rays mean/median", "paths mean/median", "move mean/median", "rays-miss", "path-pts",
               "near-P");
+  std::vector<int> counts{100, 200, 400};
+  if (argc > 2) {
+    counts.clear();
+    for (int i = 2; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+  }
   std::vector<Stats> all;
-  for (int count : {100, 200, 400}) {
+  for (int count : counts) {
     if (count > static_cast<int>(data.bots.size())) break;
     Workload w(data, count);
     Stats s = w.Run();
@@ -388,7 +394,7 @@ int main(int argc, char** argv) {
     all.push_back(s);
   }
   std::printf("(times in ms per tick)\n");
-  if (!all.empty()) {
+  if (!all.empty() && all[0].bots == 100) {
     const Stats& s = all[0];
     double perRay = Mean(s.rays) * 1000.0 / s.bots;
     double perPath = Mean(s.paths) * 1000.0 / (s.bots / 30.0);
