@@ -1,0 +1,161 @@
+// Capsule and sphere sweeps and penetration against terrain, meshes, spheres
+// and capsules agree with Bullet's general convex sweep and contact test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "physics/PhysicsTestScene.hpp"
+#include "platform/physics/MeshCollider.hpp"
+#include "platform/physics/PhysicsRaw.hpp"
+#include "support/TestApp.hpp"
+
+namespace isl::test {
+namespace {
+
+class CapsuleQueryTest : public AppFixture {
+ protected:
+  PhysicsWorld& physics() { return app->System<PhysicsWorld>(); }
+
+  // Steep bumpy terrain over [-16, 16]^2, a ramp mesh at x = 40, a ball and
+  // a lying capsule at z = 40, each far enough apart for a case to meet one.
+  void BuildScene() {
+    LoadScene([&](Scene& s) {
+      SceneNode& t = s.CreateNode("Terrain");
+      t.set_position({-16, 0, -16});
+      const int res = 17;
+      std::vector<float> h(res * res);
+      for (int z = 0; z < res; ++z)
+        for (int x = 0; x < res; ++x)
+          h[z * res + x] = 1.5f * std::sin(1.4f * x) + std::cos(1.0f * z) + 0.3f * x;
+      t.AddComponent<TerrainCollider>(res, res, Vec3{32, 0, 32}, std::move(h));
+      SceneNode& ramp = s.CreateNode("Ramp");
+      ramp.set_position({40, 0, 0});
+      ramp.set_rotation(Quat::Euler(0, 30, 0));
+      ramp.AddComponent<MeshCollider>(
+          std::vector<Vec3>{{-4, 0, -4}, {4, 3, -4}, {4, 3, 4}, {-4, 0, 4}},
+          std::vector<uint32_t>{0, 2, 1, 0, 3, 2});
+      SceneNode& ball = s.CreateNode("Ball");
+      ball.set_position({0, 2, 40});
+      ball.AddComponent<SphereCollider>(1.2f);
+      SceneNode& log = s.CreateNode("Log");
+      log.set_position({10, 1, 40});
+      log.set_rotation(Quat::Euler(0, 20, 0));
+      log.AddComponent<CapsuleCollider>(0.5f, 4.0f).set_direction(0);
+    });
+  }
+};
+
+struct Probe {
+  const char* what;
+  Vec3 p1, p2;
+  float radius;
+  Vec3 motion;
+  bool aboveGround = false;  // y counts from the terrain under p1
+};
+
+TEST_F(CapsuleQueryTest, SweepsAgreeWithBulletsGeneralSweep) {
+  BuildScene();
+  const Vec3 up{0, 1, 0};
+  const Probe cases[] = {
+      {"capsule dropped on terrain", {3.3f, 6, -2.1f}, Vec3{3.3f, 6, -2.1f} + up, 0.4f, {0, -9, 0}},
+      {"capsule into a slope", {-9, 4.5f, 5}, {-9, 5.5f, 5}, 0.4f, {12, -3, 1}},
+      {"sphere dropped on terrain", {-7.7f, 5, 4.4f}, {-7.7f, 5, 4.4f}, 0.3f, {0, -9, 0}},
+      {"lying capsule onto a ridge", {0, 5, 0}, {1.5f, 5, 0.5f}, 0.3f, {0.5f, -8, 0.2f}},
+      {"short step into the ground",
+       {6.2f, 1.2f, 7.3f},
+       {6.2f, 2.2f, 7.3f},
+       0.4f,
+       {0.05f, -0.9f, 0},
+       true},
+      {"short step along the ground",
+       {-2.7f, 1.2f, -8.1f},
+       {-2.7f, 2.2f, -8.1f},
+       0.4f,
+       {0.6f, -0.2f, 0.1f},
+       true},
+      {"capsule down the ramp", {38, 6, 1}, {38, 7, 1}, 0.4f, {1, -6, 0}},
+      {"capsule into the ball", {-5, 1.5f, 40}, {-5, 2.5f, 40}, 0.4f, {8, 0, 0}},
+      {"capsule into the log", {10.5f, 0.5f, 35}, {10.5f, 1.5f, 35}, 0.4f, {0, 0, 8}},
+      {"sphere glancing past the ball", {-5, 2, 41.7f}, {-5, 2, 41.7f}, 0.4f, {10, 0, 0}},
+      {"capsule far above everything", {0, 30, 0}, {0, 31, 0}, 0.4f, {20, 0, 5}},
+  };
+  auto* terrain = app->activeScene().Find("Terrain")->GetComponent<TerrainCollider>();
+  for (Probe c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.aboveGround) {
+      float ground = terrain->SampleHeight(c.p1.x, c.p1.z);
+      c.p1.y += ground;
+      c.p2.y += ground;
+    }
+    Vec3 bulletNormal;
+    float expected =
+        raw::BulletCapsuleSweepDistance(physics(), c.p1, c.p2, c.radius, c.motion, &bulletNormal);
+    RaycastHit hit;
+    bool got = c.p1 == c.p2
+                   ? physics().SphereCast(c.p1, c.radius, c.motion, hit, c.motion.Length())
+                   : physics().CapsuleCast(c.p1, c.p2, c.radius, c.motion, hit, c.motion.Length());
+    ASSERT_EQ(got, expected >= 0) << "Bullet: " << expected;
+    if (!got) continue;
+    EXPECT_NEAR(hit.distance, expected, 0.01f);
+    EXPECT_GT(Dot(hit.normal, bulletNormal), 0.97f);
+    // The contact point is on the capsule's surface where it stops.
+    Vec3 shift = c.motion.Normalized() * hit.distance;
+    Vec3 a = c.p1 + shift, b = c.p2 + shift;
+    Vec3 ab = b - a;
+    float s = ab.SqrLength() > 0 ? Clamp(Dot(hit.point - a, ab) / ab.SqrLength(), 0.0f, 1.0f) : 0;
+    EXPECT_NEAR(Distance(hit.point, a + ab * s), c.radius, 0.01f);
+  }
+}
+
+TEST_F(CapsuleQueryTest, PenetrationAgreesWithBulletsContactTest) {
+  BuildScene();
+  auto* terrain = app->activeScene().Find("Terrain")->GetComponent<TerrainCollider>();
+  struct Case {
+    const char* what;
+    Vec3 p1, p2;
+    float radius;
+  } cases[] = {
+      {"sunk 0.2 into the terrain", {2.5f, 0, 3.5f}, {2.5f, 1, 3.5f}, 0.4f},
+      {"sunk 0.35 on a slope", {-6.1f, 0, -3.3f}, {-6.1f, 1, -3.3f}, 0.4f},
+      {"resting 0.05 above", {8.2f, 0, -9.4f}, {8.2f, 1, -9.4f}, 0.4f},
+      {"lying in the ball", {-1.5f, 2, 40}, {-0.5f, 2, 40.3f}, 0.4f},
+      {"leaning on the log", {9, 1.2f, 40.6f}, {9, 2.2f, 40.6f}, 0.4f},
+      {"through the ramp", {40, 0.5f, 0}, {40, 2.5f, 0}, 0.3f},
+  };
+  const float sink[] = {0.2f, 0.35f, -0.05f, 0, 0, 0};
+  int i = 0;
+  for (Case c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.p1.z < 20) {  // on the terrain: set the bottom sphere into the ground
+      float ground = terrain->SampleHeight(c.p1.x, c.p1.z);
+      float lift = ground + c.radius - sink[i] - c.p1.y;
+      c.p1.y += lift;
+      c.p2.y += lift;
+    }
+    ++i;
+    Vec3 expected = raw::BulletCapsulePenetration(physics(), c.p1, c.p2, c.radius);
+    Vec3 push = physics().ComputePenetration(c.p1, c.p2, c.radius);
+    EXPECT_NEAR(push.x, expected.x, 0.02f);
+    EXPECT_NEAR(push.y, expected.y, 0.02f);
+    EXPECT_NEAR(push.z, expected.z, 0.02f);
+    if (expected.Length() > 0.05f) {
+      // Pushed out, the capsule is free (up to the largest-per-axis rounding).
+      Vec3 out = push * 1.05f + push.Normalized() * 0.01f;
+      EXPECT_LT(physics().ComputePenetration(c.p1 + out, c.p2 + out, c.radius).Length(), 0.02f);
+    }
+  }
+}
+
+TEST_F(CapsuleQueryTest, SweepsIgnoreWhatTheyStartInButNotWhatTheyTouch) {
+  BuildScene();
+  RaycastHit hit;
+  // Overlapping the ball at the start: moving on through it is no hit.
+  EXPECT_FALSE(physics().SphereCast({0, 2, 38.9f}, 0.4f, {0, 0, 1}, hit, 1));
+  // Just clear of it (closer than any sweep tolerance): blocked at once.
+  ASSERT_TRUE(physics().SphereCast({0, 2, 38.4f - 1e-5f}, 0.4f, {0, 0, 1}, hit, 1));
+  EXPECT_NEAR(hit.distance, 0.0f, 1e-3f);
+  EXPECT_EQ(hit.node->name(), "Ball");
+}
+
+}  // namespace
+}  // namespace isl::test
