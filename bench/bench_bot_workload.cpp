@@ -110,6 +110,7 @@ struct Data {
 
 struct Bot {
   SceneNode* node = nullptr;
+  Collider* capsule = nullptr;
   std::vector<Vec3> path;
   size_t next = 0;
 };
@@ -118,10 +119,12 @@ struct Stats {
   std::vector<double> whole, rays, paths, move;  // ms per measured tick
   long raysCast = 0, raysMissed = 0;
   long pathQueries = 0, pathPoints = 0;
-  int nearP = 0;
+  int nearP = 0;    // within 11 units of P in the ground plane (as the peer counts)
+  int nearP3d = 0;  // the same in 3D (G's height differs from P's by up to 8)
   int bots = 0;
   double navBuildMs = 0;
   long slides = 0;
+  long floors = 0;
   long sweeps = 0;
   int sunk = 0;
 };
@@ -178,6 +181,7 @@ class Workload {
     for (Bot& b : bots_) {
       Vec3 d = b.node->position() - kP;
       stats_.nearP += std::hypot(d.x, d.z) <= 11.0f;
+      stats_.nearP3d += d.Length() <= 11.0f;
       // Feet under the ground would mean the sweeps let a bot through.
       RaycastHit ground;
       Vec3 feet = b.node->position();
@@ -219,8 +223,8 @@ class Workload {
       SceneNode& n = s.CreateNode("Bot" + std::to_string(i));
       n.set_position(data_.bots[i]);
       n.set_layer(Layers::Bots);
-      n.AddComponent<CapsuleCollider>(kRadius, kHeight, Vec3{0, kHeight / 2, 0});
-      bots_.push_back({&n, {}, 0});
+      auto& capsule = n.AddComponent<CapsuleCollider>(kRadius, kHeight, Vec3{0, kHeight / 2, 0});
+      bots_.push_back({&n, &capsule, {}, 0});
     }
     // The navigation mesh is exactly the given triangles.
     auto& surface = s.CreateNode("Navigation").AddComponent<NavMeshSurface>();
@@ -282,9 +286,9 @@ class Workload {
       if (b.next >= b.path.size()) continue;  // done: zero velocity
       Vec3 v = (b.path[b.next] - feet).Normalized() * kSpeed;
       b.node->set_position(CollideAndSlide(*b.node, feet, v * kTick));
+      // The next bot's sweeps see this one where it now is.
+      physics_->SyncTransform(*b.capsule);
     }
-    // The moved capsules take their new places for the next tick's casts.
-    physics_->SyncTransforms();
   }
 
   Vec3 CollideAndSlide(SceneNode& self, Vec3 pos, Vec3 motion) {
@@ -311,13 +315,11 @@ class Workload {
       pos += dir * travel;
       Vec3 rest = dir * (len - travel);
       Vec3 n = hit.normal;
-      if (n.y >= floorCos) {
-        // Floor: keep going along it.
-        motion = rest - n * Dot(rest, n);
-      } else {
-        // Wall: slide along it, never into it.
-        motion = rest - n * Dot(rest, n);
-      }
+      // Floor (up to 45 degrees) or wall, the rest of the move slides along
+      // it; with no gravity and no stopping on slopes the two only differ
+      // in name.
+      stats_.floors += n.y >= floorCos;
+      motion = rest - n * Dot(rest, n);
       ++stats_.slides;
     }
     self.set_layer(Layers::Bots);
@@ -404,8 +406,10 @@ int main(int argc, char** argv) {
         "loaded in %.1f ms\n",
         perRay, perPath, perMove, s.navBuildMs);
     std::printf(
-        "movement: %.2f sweeps and %.2f slides per bot per tick; %d bots under the ground\n",
-        double(s.sweeps) / (s.bots * kTicks), double(s.slides) / (s.bots * kTicks), s.sunk);
+        "movement: %.2f sweeps and %.2f slides (%.0f%% on floors) per bot per tick; %d bots under "
+        "the ground; %d bots within 11 units of P in 3D\n",
+        double(s.sweeps) / (s.bots * kTicks), double(s.slides) / (s.bots * kTicks),
+        100.0 * s.floors / std::max(1L, s.slides), s.sunk, s.nearP3d);
     std::printf("Peer engine, 100 bots: 8.7 ms per tick; here %.3f ms: %.0fx less (goal: 20x)\n",
                 Mean(s.whole), 8.7 / std::max(1e-9, Mean(s.whole)));
     std::printf(

@@ -115,6 +115,8 @@ struct PhysicsWorld::Impl {
   void RebuildCompound(BodyProxy& b);
   void ApplyBodySettings(BodyProxy& b);
   void SyncIn(float dt);
+  /// A static collider or trigger to where its node is now.
+  void SyncStatic(ColliderProxy& c);
   void SyncOut();
   void GatherContacts();
   void DeliverContacts();

@@ -75,6 +75,9 @@ class PhysicsWorld : public RuntimeSystem {
   /// Copies nodes moved by game code into the world now (queries would
   /// otherwise see them from the next step on).
   void SyncTransforms();
+  /// The same for one collider (a character moved by game code, so the next
+  /// character's sweep this frame sees it where it is).
+  void SyncTransform(Collider& collider);
 
   int bodyCount() const;
   int colliderCount() const;
