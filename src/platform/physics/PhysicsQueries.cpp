@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "platform/physics/CapsuleQueries.hpp"
+#include "platform/physics/HeightfieldShape.hpp"
 #include "platform/physics/PhysicsInternal.hpp"
 #include "platform/scene/SceneNode.hpp"
 
@@ -255,6 +256,20 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
   btVector3 zero(0, 0, 0);
   ForEachAlong(*impl_, from, to, zero, zero, [&](const btCollisionObject* obj) {
     if (!Hittable(obj, mask, false)) return;
+    const btCollisionShape* shape = obj->getCollisionShape();
+    if (shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
+      // Our own cell walk: Bullet's visits a ring of cells around each step.
+      btTransform inv = obj->getWorldTransform().inverse();
+      btScalar fraction;
+      btVector3 normal;
+      if (!static_cast<const HeightfieldShape*>(shape)->Raycast(inv * from, inv * to, fraction,
+                                                                normal))
+        return;
+      btCollisionWorld::LocalShapeInfo info{-1, -1};
+      btCollisionWorld::LocalRayResult r(obj, &info, normal, fraction);
+      cb.addSingleResult(r, false);
+      return;
+    }
     btCollisionWorld::rayTestSingle(rayFrom, rayTo, const_cast<btCollisionObject*>(obj),
                                     obj->getCollisionShape(), obj->getWorldTransform(), cb);
   });
