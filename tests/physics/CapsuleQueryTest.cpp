@@ -1,5 +1,6 @@
 // Capsule and sphere sweeps and penetration against terrain, meshes, spheres
-// and capsules agree with Bullet's general convex sweep and contact test.
+// and capsules, and rays over terrain, agree with Bullet's general convex
+// sweep, contact test and ray test.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -104,6 +105,38 @@ TEST_F(CapsuleQueryTest, SweepsAgreeWithBulletsGeneralSweep) {
     Vec3 ab = b - a;
     float s = ab.SqrLength() > 0 ? Clamp(Dot(hit.point - a, ab) / ab.SqrLength(), 0.0f, 1.0f) : 0;
     EXPECT_NEAR(Distance(hit.point, a + ab * s), c.radius, 0.01f);
+  }
+}
+
+TEST_F(CapsuleQueryTest, TerrainRaysAgreeWithBulletsRayTest) {
+  BuildScene();
+  struct Ray {
+    const char* what;
+    Vec3 from, to;
+  } cases[] = {
+      {"straight down", {3.3f, 20, -2.1f}, {3.3f, -20, -2.1f}},
+      {"down on a grid corner", {2, 20, 4}, {2, -20, 4}},
+      {"long and shallow along x", {-15.5f, 6, 0.3f}, {15.5f, 2, 0.3f}},
+      {"long and shallow along z", {1.1f, 5, -15.9f}, {1.1f, -1, 15.9f}},
+      {"diagonal through cell corners", {-16, 8, -16}, {16, -1, 16}},
+      {"up from below the ground", {-4.4f, -10, 6.6f}, {-4.4f, 20, 6.6f}},
+      {"coming in from outside the grid", {-30, 9, 3}, {10, 0, 3}},
+      {"grazing over the top", {-16, 9, -5}, {16, 9.5f, -5}},
+      {"ending short of the ground", {5.5f, 20, 5.5f}, {5.5f, 12, 5.5f}},
+      {"entirely outside the grid", {20, 5, 20}, {30, -5, 20}},
+  };
+  for (const Ray& c : cases) {
+    SCOPED_TRACE(c.what);
+    Vec3 bulletNormal;
+    float expected = raw::BulletRayDistance(physics(), c.from, c.to, &bulletNormal);
+    RaycastHit hit;
+    bool got = physics().Raycast(c.from, c.to - c.from, hit, Distance(c.from, c.to));
+    ASSERT_EQ(got, expected >= 0) << "Bullet: " << expected;
+    if (!got) continue;
+    EXPECT_EQ(hit.node->name(), "Terrain");
+    EXPECT_NEAR(hit.distance, expected, 1e-3f);
+    EXPECT_GT(Dot(hit.normal, bulletNormal), 0.999f);
+    EXPECT_LT(Dot(hit.normal, c.to - c.from), 0.0f);  // facing the ray
   }
 }
 

@@ -13,6 +13,15 @@ bool BulletRayTest(const PhysicsWorld& world, Vec3 from, Vec3 to) {
   return cb.hasHit();
 }
 
+float BulletRayDistance(const PhysicsWorld& world, Vec3 from, Vec3 to, Vec3* normal) {
+  btVector3 a = ToBt(from), b = ToBt(to);
+  btCollisionWorld::ClosestRayResultCallback cb(a, b);
+  world.impl().world.rayTest(a, b, cb);
+  if (!cb.hasHit()) return -1;
+  if (normal) *normal = FromBt(cb.m_hitNormalWorld).Normalized();
+  return cb.m_closestHitFraction * Distance(from, to);
+}
+
 bool BulletSphereSweep(const PhysicsWorld& world, Vec3 from, Vec3 to, float radius) {
   btSphereShape sphere(radius);
   btTransform a = MakeTransform(from, Quat::Identity());

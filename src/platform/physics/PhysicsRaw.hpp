@@ -13,6 +13,8 @@ namespace isl::raw {
 
 /// btCollisionWorld::rayTest with Bullet's closest-hit callback.
 bool BulletRayTest(const PhysicsWorld& world, Vec3 from, Vec3 to);
+/// The same, with the distance from `from` to the closest hit (or -1) and its normal.
+float BulletRayDistance(const PhysicsWorld& world, Vec3 from, Vec3 to, Vec3* normal = nullptr);
 /// btCollisionWorld::convexSweepTest of a sphere with Bullet's closest-hit callback.
 bool BulletSphereSweep(const PhysicsWorld& world, Vec3 from, Vec3 to, float radius);
 /// The same with an upright capsule (radius, straight part `cylinder`) centred on the path.
