@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "physics/PhysicsTestScene.hpp"
 #include "platform/physics/MeshCollider.hpp"
@@ -18,7 +19,8 @@ class CapsuleQueryTest : public AppFixture {
   PhysicsWorld& physics() { return app->System<PhysicsWorld>(); }
 
   // Steep bumpy terrain over [-16, 16]^2, a ramp mesh at x = 40, a ball and
-  // a lying capsule at z = 40, each far enough apart for a case to meet one.
+  // a lying capsule at z = 40, a tilted crate at z = -40, each far enough
+  // apart for a case to meet one.
   void BuildScene() {
     LoadScene([&](Scene& s) {
       SceneNode& t = s.CreateNode("Terrain");
@@ -42,6 +44,10 @@ class CapsuleQueryTest : public AppFixture {
       log.set_position({10, 1, 40});
       log.set_rotation(Quat::Euler(0, 20, 0));
       log.AddComponent<CapsuleCollider>(0.5f, 4.0f).set_direction(0);
+      SceneNode& crate = s.CreateNode("Crate");
+      crate.set_position({0, 1, -40});
+      crate.set_rotation(Quat::Euler(10, 35, 0));
+      crate.AddComponent<BoxCollider>(Vec3{2, 1.5f, 3});
     });
   }
 };
@@ -78,6 +84,17 @@ TEST_F(CapsuleQueryTest, SweepsAgreeWithBulletsGeneralSweep) {
       {"capsule into the ball", {-5, 1.5f, 40}, {-5, 2.5f, 40}, 0.4f, {8, 0, 0}},
       {"capsule into the log", {10.5f, 0.5f, 35}, {10.5f, 1.5f, 35}, 0.4f, {0, 0, 8}},
       {"sphere glancing past the ball", {-5, 2, 41.7f}, {-5, 2, 41.7f}, 0.4f, {10, 0, 0}},
+      {"sphere square onto a crate face",
+       {-5.649f, 2.736f, -48.067f},
+       {-5.649f, 2.736f, -48.067f},
+       0.5f,
+       {11.298f, -3.472f, 16.134f}},
+      {"sphere onto a crate corner", {-6, 0, -44}, {-6, 0, -44}, 0.3f, {12, 3, 8}},
+      {"capsule into the crate (Bullet's own sweep)",
+       {-0.5f, 0, -50},
+       {-0.5f, 1, -50},
+       0.4f,
+       {0, 0, 20}},
       {"capsule far above everything", {0, 30, 0}, {0, 31, 0}, 0.4f, {20, 0, 5}},
   };
   auto* terrain = app->activeScene().Find("Terrain")->GetComponent<TerrainCollider>();
@@ -106,13 +123,23 @@ TEST_F(CapsuleQueryTest, SweepsAgreeWithBulletsGeneralSweep) {
     float s = ab.SqrLength() > 0 ? Clamp(Dot(hit.point - a, ab) / ab.SqrLength(), 0.0f, 1.0f) : 0;
     EXPECT_NEAR(Distance(hit.point, a + ab * s), c.radius, 0.01f);
   }
+  // Closed forms: square onto the crate's face (its local z), 10 - 1.5 - 0.5;
+  // and onto an edge, which Bullet rounds by its collision margin and this
+  // sweep does not.
+  RaycastHit hit;
+  ASSERT_TRUE(physics().SphereCast({-5.649f, 2.736f, -48.067f}, 0.5f, {0.5649f, -0.1736f, 0.8067f},
+                                   hit, 20));
+  EXPECT_NEAR(hit.distance, 8.0f, 1e-3f);
+  ASSERT_TRUE(physics().SphereCast({0.3f, 1.2f, -50}, 0.5f, {0, 0, 1}, hit, 20));
+  EXPECT_NEAR(hit.distance, 7.8353f, 1e-3f);
 }
 
-TEST_F(CapsuleQueryTest, TerrainRaysAgreeWithBulletsRayTest) {
+TEST_F(CapsuleQueryTest, RaysAgreeWithBulletsRayTest) {
   BuildScene();
   struct Ray {
     const char* what;
     Vec3 from, to;
+    const char* target = "Terrain";
   } cases[] = {
       {"straight down", {3.3f, 20, -2.1f}, {3.3f, -20, -2.1f}},
       {"down on a grid corner", {2, 20, 4}, {2, -20, 4}},
@@ -124,6 +151,12 @@ TEST_F(CapsuleQueryTest, TerrainRaysAgreeWithBulletsRayTest) {
       {"grazing over the top", {-16, 9, -5}, {16, 9.5f, -5}},
       {"ending short of the ground", {5.5f, 20, 5.5f}, {5.5f, 12, 5.5f}},
       {"entirely outside the grid", {20, 5, 20}, {30, -5, 20}},
+      {"into the ball", {-6, 2.5f, 40.3f}, {6, 2.5f, 40.3f}, "Ball"},
+      {"into the log's side", {9.3f, 1.2f, 30}, {9.3f, 1.2f, 50}, "Log"},
+      {"into the log's end", {30, 1, 47.3f}, {-10, 1, 32.7f}, "Log"},
+      {"into a crate face", {0.3f, 1.2f, -50}, {0.3f, 1.2f, -30}, "Crate"},
+      {"across a crate corner", {-6, 0, -44}, {6, 3, -36}, "Crate"},
+      {"past the crate", {-6, 5, -44}, {6, 5, -36}, nullptr},
   };
   for (const Ray& c : cases) {
     SCOPED_TRACE(c.what);
@@ -133,11 +166,17 @@ TEST_F(CapsuleQueryTest, TerrainRaysAgreeWithBulletsRayTest) {
     bool got = physics().Raycast(c.from, c.to - c.from, hit, Distance(c.from, c.to));
     ASSERT_EQ(got, expected >= 0) << "Bullet: " << expected;
     if (!got) continue;
-    EXPECT_EQ(hit.node->name(), "Terrain");
-    EXPECT_NEAR(hit.distance, expected, 1e-3f);
+    EXPECT_EQ(hit.node->name(), c.target);
+    // Bullet's GJK ray cast against round and boxy shapes stops a few
+    // thousandths early; against triangles both are exact.
+    EXPECT_NEAR(hit.distance, expected, std::string(c.target) == "Terrain" ? 1e-3f : 5e-3f);
     EXPECT_GT(Dot(hit.normal, bulletNormal), 0.999f);
     EXPECT_LT(Dot(hit.normal, c.to - c.from), 0.0f);  // facing the ray
   }
+  // The ball's entry point in closed form: the chord at 0.583 off its centre.
+  RaycastHit hit;
+  ASSERT_TRUE(physics().Raycast({-6, 2.5f, 40.3f}, {1, 0, 0}, hit, 12));
+  EXPECT_NEAR(hit.distance, 6 - std::sqrt(1.44f - 0.25f - 0.09f), 2e-4f);
 }
 
 TEST_F(CapsuleQueryTest, PenetrationAgreesWithBulletsContactTest) {

@@ -40,10 +40,12 @@ btVector3 ClosestPointTriangle(const btVector3& p, const btVector3& a, const btV
   return a + ab * (vb / sum) + ac * (vc / sum);
 }
 
-// What a probe is tested against: a triangle, or a segment with a radius
-// (a sphere when both ends meet). Local to the object's frame.
+// What a probe is tested against: a triangle, a segment with a radius (a
+// sphere when both ends meet), or a box (half extents in v[0]; point probes
+// only). Local to the object's frame.
+enum class FeatureKind { kTriangle, kSegment, kBox };
 struct Feature {
-  bool triangle = true;
+  FeatureKind kind = FeatureKind::kTriangle;
   btVector3 v[3];
   btScalar radius = 0;
 };
@@ -52,14 +54,29 @@ struct Feature {
 // closest points.
 btScalar Closest(const Feature& f, const btVector3& a, const btVector3& b, btVector3& onProbe,
                  btVector3& onFeature) {
-  btScalar d2 = f.triangle ? ClosestSegmentTriangle(a, b, f.v, onProbe, onFeature)
-                           : ClosestSegmentSegment(a, b, f.v[0], f.v[1], onProbe, onFeature);
+  btScalar d2;
+  switch (f.kind) {
+    case FeatureKind::kTriangle:
+      d2 = ClosestSegmentTriangle(a, b, f.v, onProbe, onFeature);
+      break;
+    case FeatureKind::kSegment:
+      d2 = ClosestSegmentSegment(a, b, f.v[0], f.v[1], onProbe, onFeature);
+      break;
+    default: {
+      const btVector3& h = f.v[0];
+      onProbe = a;
+      onFeature.setValue(std::clamp(a.x(), -h.x(), h.x()), std::clamp(a.y(), -h.y(), h.y()),
+                         std::clamp(a.z(), -h.z(), h.z()));
+      d2 = (a - onFeature).length2();
+    }
+  }
   return std::sqrt(d2);
 }
 
 // Distance between convex sets moving apart linearly is convex in time, so a
 // Newton step from the left never passes the first touch: each step moves to
-// where the current closing speed would close the gap.
+// where the current closing speed would close the gap. A touch is reported
+// within kTouch of contact, never at it.
 constexpr btScalar kTouch = 1e-4f;
 
 bool SweepFeature(const Feature& f, const SegmentProbe& p, const btVector3& motion, btScalar best,
@@ -75,7 +92,9 @@ bool SweepFeature(const Feature& f, const SegmentProbe& p, const btVector3& moti
     btScalar closing = -n.dot(motion);
     if (gap > kTouch) {
       if (closing <= 1e-9f) return false;  // moving apart: never touches
-      t += gap / closing;
+      // Aim half the tolerance short, so the closest points never meet
+      // (a ray ends on a face exactly otherwise, with no normal left).
+      t += (gap - kTouch * 0.5f) / closing;
       if (t >= best) return false;
       continue;
     }
@@ -102,13 +121,26 @@ bool FeaturePush(const Feature& f, const SegmentProbe& p, btVector3& push) {
   btVector3 n;
   if (d > 1e-6f) {
     n = (onProbe - onFeature) / d;
-  } else if (f.triangle) {
+  } else if (f.kind == FeatureKind::kTriangle) {
     // The segment crosses the face: out along the face normal, on the side
     // the probe's middle is.
     n = (f.v[1] - f.v[0]).cross(f.v[2] - f.v[0]);
     if (n.length2() < 1e-20f) return false;
     n.normalize();
     if (n.dot((p.a + p.b) * 0.5f - f.v[0]) < 0) n = -n;
+  } else if (f.kind == FeatureKind::kBox) {
+    // The point is inside: out through the nearest face.
+    const btVector3& h = f.v[0];
+    int axis = 0;
+    btScalar room = h[0] - std::fabs(p.a[0]);
+    for (int k = 1; k < 3; ++k)
+      if (h[k] - std::fabs(p.a[k]) < room) {
+        room = h[k] - std::fabs(p.a[k]);
+        axis = k;
+      }
+    n.setValue(0, 0, 0);
+    n[axis] = p.a[axis] < 0 ? -1 : 1;
+    d = -room;
   } else {
     // Core segments cross: apart sideways, or up when they are parallel.
     n = (p.b - p.a).cross(f.v[1] - f.v[0]);
@@ -177,8 +209,19 @@ void ForEachTriangle(const btCollisionShape& shape, const btVector3& lo, const b
   static_cast<const btConcaveShape&>(shape).processAllTriangles(&cb, lo, hi);
 }
 
-bool SegmentShape(const btCollisionShape& shape, Feature& f) {
-  f.triangle = false;
+bool IsPoint(const SegmentProbe& p) {
+  return p.a == p.b;
+}
+
+bool SegmentShape(const btCollisionShape& shape, const SegmentProbe& probe, Feature& f) {
+  f.kind = FeatureKind::kSegment;
+  if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    if (!IsPoint(probe)) return false;
+    f.kind = FeatureKind::kBox;
+    f.v[0] = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+    f.radius = 0;
+    return true;
+  }
   if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
     f.v[0] = f.v[1] = btVector3(0, 0, 0);
     f.radius = static_cast<const btSphereShape&>(shape).getRadius();
@@ -274,11 +317,13 @@ btScalar ClosestSegmentTriangle(const btVector3& p, const btVector3& q, const bt
   return best;
 }
 
-bool CapsuleQueryHandles(const btCollisionObject& obj) {
+bool CapsuleQueryHandles(const btCollisionObject& obj, const SegmentProbe& probe) {
   const btCollisionShape* s = obj.getCollisionShape();
   int type = s->getShapeType();
-  return type == TERRAIN_SHAPE_PROXYTYPE || type == TRIANGLE_MESH_SHAPE_PROXYTYPE ||
-         type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
+  if (type == TERRAIN_SHAPE_PROXYTYPE || type == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+    return probe.radius > 0;
+  return type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE ||
+         (type == BOX_SHAPE_PROXYTYPE && IsPoint(probe));
 }
 
 bool SweepProbe(const btCollisionObject& obj, const SegmentProbe& probe, const btVector3& motion,
@@ -292,7 +337,7 @@ bool SweepProbe(const btCollisionObject& obj, const SegmentProbe& probe, const b
   btScalar fraction = best;
   btVector3 normal, point;
   Feature f;
-  if (SegmentShape(shape, f)) {
+  if (SegmentShape(shape, p, f)) {
     hit = SweepFeature(f, p, m, fraction, fraction, normal, point);
   } else {
     // The box the probe passes through.
@@ -306,7 +351,7 @@ bool SweepProbe(const btCollisionObject& obj, const SegmentProbe& probe, const b
     hi += pad;
     ForEachTriangle(shape, lo, hi, [&](const btVector3(&t)[3]) {
       for (int k = 0; k < 3; ++k) f.v[k] = t[k];
-      f.triangle = true;
+      f.kind = FeatureKind::kTriangle;
       f.radius = 0;
       btScalar tf;
       btVector3 tn, tp;
@@ -337,7 +382,7 @@ bool PenetrationPush(const btCollisionObject& obj, const SegmentProbe& probe, bt
       if (std::fabs(w[k]) > std::fabs(push[k])) push[k] = w[k];
   };
   Feature f;
-  if (SegmentShape(shape, f)) {
+  if (SegmentShape(shape, p, f)) {
     btVector3 local(0, 0, 0);
     if (!FeaturePush(f, p, local)) return false;
     widen(local);
@@ -352,7 +397,7 @@ bool PenetrationPush(const btCollisionObject& obj, const SegmentProbe& probe, bt
   bool any = false;
   ForEachTriangle(shape, lo, hi, [&](const btVector3(&t)[3]) {
     for (int k = 0; k < 3; ++k) f.v[k] = t[k];
-    f.triangle = true;
+    f.kind = FeatureKind::kTriangle;
     f.radius = 0;
     btVector3 local(0, 0, 0);
     if (FeaturePush(f, p, local)) {

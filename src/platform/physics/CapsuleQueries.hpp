@@ -10,7 +10,8 @@
 
 namespace isl {
 
-/// The points within `radius` of the segment a-b (a sphere when a == b).
+/// The points within `radius` of the segment a-b (a sphere when a == b, a
+/// point when the radius is 0 too).
 struct SegmentProbe {
   btVector3 a, b;
   btScalar radius;
@@ -25,9 +26,11 @@ struct SweepContact {
   btVector3 point{0, 0, 0};
 };
 
-/// Whether the queries below handle this object's shape (heightfields,
-/// triangle meshes, spheres and capsules); other shapes go to Bullet.
-bool CapsuleQueryHandles(const btCollisionObject& obj);
+/// Whether the queries below handle this object's shape for this probe:
+/// heightfields and triangle meshes (probes with a radius), spheres and
+/// capsules, and boxes for point probes (rays) and spheres. Other shapes go
+/// to Bullet.
+bool CapsuleQueryHandles(const btCollisionObject& obj, const SegmentProbe& probe);
 
 /// First touch of the probe moved by `motion` (world space) with the object
 /// before `best` (a fraction of the motion). Parts of the object the probe

@@ -191,7 +191,7 @@ bool Sweep(const PhysicsWorld::Impl& impl, const btConvexShape& shape, const Seg
   auto visit = [&](const btCollisionObject* obj) {
     if (!Hittable(obj, mask, false)) return;
     const btCollisionShape* target = obj->getCollisionShape();
-    if (CapsuleQueryHandles(*obj)) {
+    if (CapsuleQueryHandles(*obj, probe)) {
       // Exact and cheap for triangles, spheres and capsules.
       SweepContact c;
       if (!SweepProbe(*obj, probe, motion, cb.m_closestHitFraction, c)) return;
@@ -254,6 +254,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
   RayCallback cb(from, to, mask);
   btTransform rayFrom(btQuaternion::getIdentity(), from), rayTo(btQuaternion::getIdentity(), to);
   btVector3 zero(0, 0, 0);
+  const SegmentProbe point{from, from, 0};
   ForEachAlong(*impl_, from, to, zero, zero, [&](const btCollisionObject* obj) {
     if (!Hittable(obj, mask, false)) return;
     const btCollisionShape* shape = obj->getCollisionShape();
@@ -268,6 +269,15 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
       btCollisionWorld::LocalShapeInfo info{-1, -1};
       btCollisionWorld::LocalRayResult r(obj, &info, normal, fraction);
       cb.addSingleResult(r, false);
+      return;
+    }
+    if (CapsuleQueryHandles(*obj, point)) {
+      // Spheres, capsules and boxes in closed form, not by GJK.
+      SweepContact c;
+      if (!SweepProbe(*obj, point, to - from, cb.m_closestHitFraction, c)) return;
+      btCollisionWorld::LocalShapeInfo info{-1, -1};
+      btCollisionWorld::LocalRayResult r(obj, &info, c.normal, c.fraction);
+      cb.addSingleResult(r, true);
       return;
     }
     btCollisionWorld::rayTestSingle(rayFrom, rayTo, const_cast<btCollisionObject*>(obj),
@@ -382,7 +392,7 @@ Vec3 PhysicsWorld::ComputePenetration(Vec3 point1, Vec3 point2, float radius,
   btVector3 pad(r, r, r);
   ForEachInBox(*impl_, lo - pad, hi + pad, [&](const btCollisionObject* obj) {
     if (!Hittable(obj, mask, false)) return;
-    if (CapsuleQueryHandles(*obj)) {
+    if (CapsuleQueryHandles(*obj, segment)) {
       Collider* c = ResolveCollider(obj, 0);
       if (c && InMask(*c, mask)) PenetrationPush(*obj, segment, cb.push);
     } else {
