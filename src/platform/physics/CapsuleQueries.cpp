@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "platform/physics/HeightfieldShape.hpp"
 
@@ -239,6 +240,22 @@ bool SegmentShape(const btCollisionShape& shape, const SegmentProbe& probe, Feat
   return false;
 }
 
+// Whether all the points are farther than `reach` from the triangle's plane
+// on one side: then none of them, nor the segments between, can touch it.
+bool ClearOfPlane(const btVector3 (&t)[3], std::initializer_list<btVector3> points,
+                  btScalar reach) {
+  btVector3 n = (t[1] - t[0]).cross(t[2] - t[0]);
+  btScalar len = n.length();
+  if (len < 1e-12f) return false;
+  btScalar limit = reach * len, lo = BT_LARGE_FLOAT, hi = -BT_LARGE_FLOAT;
+  for (const btVector3& p : points) {
+    btScalar d = n.dot(p - t[0]);
+    lo = std::min(lo, d);
+    hi = std::max(hi, d);
+  }
+  return lo > limit || hi < -limit;
+}
+
 SegmentProbe ToLocal(const btTransform& inv, const SegmentProbe& p) {
   return {inv * p.a, inv * p.b, p.radius};
 }
@@ -349,7 +366,10 @@ bool SweepProbe(const btCollisionObject& obj, const SegmentProbe& probe, const b
     btVector3 pad(p.radius + kTouch, p.radius + kTouch, p.radius + kTouch);
     lo -= pad;
     hi += pad;
+    const btVector3 ea = p.a + m, eb = p.b + m;
     ForEachTriangle(shape, lo, hi, [&](const btVector3(&t)[3]) {
+      // Most triangles under a walking capsule lie flat below it.
+      if (ClearOfPlane(t, {p.a, p.b, ea, eb}, p.radius + kTouch)) return;
       for (int k = 0; k < 3; ++k) f.v[k] = t[k];
       f.kind = FeatureKind::kTriangle;
       f.radius = 0;
@@ -396,6 +416,7 @@ bool PenetrationPush(const btCollisionObject& obj, const SegmentProbe& probe, bt
   hi += pad;
   bool any = false;
   ForEachTriangle(shape, lo, hi, [&](const btVector3(&t)[3]) {
+    if (ClearOfPlane(t, {p.a, p.b}, p.radius)) return;
     for (int k = 0; k < 3; ++k) f.v[k] = t[k];
     f.kind = FeatureKind::kTriangle;
     f.radius = 0;
