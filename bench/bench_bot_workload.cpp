@@ -113,6 +113,8 @@ struct Bot {
   Collider* capsule = nullptr;
   std::vector<Vec3> path;
   size_t next = 0;
+  /// Known not to overlap anything: every move since the last push-out was swept.
+  bool clear = false;
 };
 
 struct Stats {
@@ -126,7 +128,9 @@ struct Stats {
   long slides = 0;
   long floors = 0;
   long sweeps = 0;
+  long pushOuts = 0;  // penetration passes run
   int sunk = 0;
+  int overlapping = 0;
 };
 
 double Ms(Clock::time_point a, Clock::time_point b) {
@@ -190,6 +194,10 @@ class Workload {
                             Layers::kDefaultRaycast) &&
           ground.point.y > feet.y + 0.05f)
         ++stats_.sunk;
+      // Nor may any bot end inside something (the push-out ran only once).
+      Vec3 out = physics_->ComputePenetration(feet + Vec3{0, kRadius, 0},
+                                              feet + Vec3{0, kHeight - kRadius, 0}, kRadius);
+      stats_.overlapping += out.Length() > 1e-3f;
       b.node->set_layer(Layers::Bots);
     }
     return stats_;
@@ -224,7 +232,7 @@ class Workload {
       n.set_position(data_.bots[i]);
       n.set_layer(Layers::Bots);
       auto& capsule = n.AddComponent<CapsuleCollider>(kRadius, kHeight, Vec3{0, kHeight / 2, 0});
-      bots_.push_back({&n, &capsule, {}, 0});
+      bots_.push_back({&n, &capsule, {}, 0, false});
     }
     // The navigation mesh is exactly the given triangles.
     auto& surface = s.CreateNode("Navigation").AddComponent<NavMeshSurface>();
@@ -285,29 +293,36 @@ class Workload {
         ++b.next;
       if (b.next >= b.path.size()) continue;  // done: zero velocity
       Vec3 v = (b.path[b.next] - feet).Normalized() * kSpeed;
-      b.node->set_position(CollideAndSlide(*b.node, feet, v * kTick));
+      b.node->set_position(CollideAndSlide(b, feet, v * kTick));
       // The next bot's sweeps see this one where it now is.
       physics_->SyncTransform(*b.capsule);
     }
   }
 
-  Vec3 CollideAndSlide(SceneNode& self, Vec3 pos, Vec3 motion) {
+  Vec3 CollideAndSlide(Bot& bot, Vec3 pos, Vec3 motion) {
+    SceneNode& self = *bot.node;
     constexpr float kSkin = 0.01f;
     const float floorCos = std::cos(45.0f * kDeg2Rad);
     self.set_layer(Layers::IgnoreRaycast);
     RaycastHit hit;
     // Out of anything the capsule starts inside (the file's feet are on the
-    // smooth h; the triangulated ground can be a little higher).
-    pos += physics_->ComputePenetration(pos + Vec3{0, kRadius, 0},
-                                        pos + Vec3{0, kHeight - kRadius, 0}, kRadius);
+    // smooth h; the triangulated ground can be a little higher). Only needed
+    // until the bot has moved by sweeps alone: each sweep stops a skin short
+    // of what it meets, and every other bot's sweeps see this one where it is.
+    if (!bot.clear) {
+      pos += physics_->ComputePenetration(pos + Vec3{0, kRadius, 0},
+                                          pos + Vec3{0, kHeight - kRadius, 0}, kRadius);
+      ++stats_.pushOuts;
+    }
     for (int i = 0; i < 4; ++i) {
       float len = motion.Length();
       if (len < 1e-6f) break;
       Vec3 dir = motion / len;
-      // Swept a skin thinner than the capsule, so resting contact is not an overlap.
+      // The capsule itself, stopped a skin short of what it meets; resting
+      // contact blocks a move into it without counting as an overlap.
       Vec3 a = pos + Vec3{0, kRadius, 0}, c = pos + Vec3{0, kHeight - kRadius, 0};
       ++stats_.sweeps;
-      if (!physics_->CapsuleCast(a, c, kRadius - kSkin, dir, hit, len, Layers::kDefaultRaycast)) {
+      if (!physics_->CapsuleCast(a, c, kRadius, dir, hit, len, Layers::kDefaultRaycast)) {
         pos += motion;
         break;
       }
@@ -323,6 +338,7 @@ class Workload {
       ++stats_.slides;
     }
     self.set_layer(Layers::Bots);
+    bot.clear = true;
     return pos;
   }
 
@@ -406,10 +422,10 @@ int main(int argc, char** argv) {
         "loaded in %.1f ms\n",
         perRay, perPath, perMove, s.navBuildMs);
     std::printf(
-        "movement: %.2f sweeps and %.2f slides (%.0f%% on floors) per bot per tick; %d bots under "
-        "the ground; %d bots within 11 units of P in 3D\n",
+        "movement: %.2f sweeps and %.2f slides (%.0f%% on floors) per bot per tick, %ld push-outs; "
+        "%d bots under the ground, %d inside something; %d bots within 11 units of P in 3D\n",
         double(s.sweeps) / (s.bots * kTicks), double(s.slides) / (s.bots * kTicks),
-        100.0 * s.floors / std::max(1L, s.slides), s.sunk, s.nearP3d);
+        100.0 * s.floors / std::max(1L, s.slides), s.pushOuts, s.sunk, s.overlapping, s.nearP3d);
     std::printf("Peer engine, 100 bots: 8.7 ms per tick; here %.3f ms: %.0fx less (goal: 20x)\n",
                 Mean(s.whole), 8.7 / std::max(1e-9, Mean(s.whole)));
     std::printf(

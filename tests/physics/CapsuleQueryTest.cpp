@@ -227,6 +227,19 @@ TEST_F(CapsuleQueryTest, SweepsIgnoreWhatTheyStartInButNotWhatTheyTouch) {
   ASSERT_TRUE(physics().SphereCast({0, 2, 38.4f - 1e-5f}, 0.4f, {0, 0, 1}, hit, 1));
   EXPECT_NEAR(hit.distance, 0.0f, 1e-3f);
   EXPECT_EQ(hit.node->name(), "Ball");
+  // Pushed out of the terrain, a capsule rests in contact: moving down into
+  // it is blocked (almost) at once, moving up is free.
+  float ground =
+      app->activeScene().Find("Terrain")->GetComponent<TerrainCollider>()->SampleHeight(2.5f, 3.5f);
+  Vec3 a{2.5f, ground + 0.2f, 3.5f}, b{2.5f, ground + 1.2f, 3.5f};
+  Vec3 out = physics().ComputePenetration(a, b, 0.4f);
+  ASSERT_GT(out.y, 0.1f);
+  a += out;
+  b += out;
+  ASSERT_TRUE(physics().CapsuleCast(a, b, 0.4f, {0, -1, 0}, hit, 1));
+  EXPECT_LT(hit.distance, 0.02f);  // the push-out's per-axis rounding at most
+  EXPECT_EQ(hit.node->name(), "Terrain");
+  EXPECT_FALSE(physics().CapsuleCast(a, b, 0.4f, {0, 1, 0}, hit, 1));
 }
 
 }  // namespace

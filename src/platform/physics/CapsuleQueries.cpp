@@ -87,10 +87,13 @@ bool SweepFeature(const Feature& f, const SegmentProbe& p, const btVector3& moti
   for (int it = 0; it < 24; ++it) {
     btVector3 shift = motion * t, onProbe, onFeature;
     btScalar d = Closest(f, p.a + shift, p.b + shift, onProbe, onFeature);
-    if (it == 0 && d <= reach) return false;  // overlapping at the start
+    // Overlapping at the start (deeper than the touch tolerance): no hit.
+    if (it == 0 && (d < reach - kTouch || d <= 1e-7f)) return false;
     btVector3 n = (onProbe - onFeature) / d;
     btScalar gap = d - reach;
     btScalar closing = -n.dot(motion);
+    // Resting in contact and moving along or away: free.
+    if (it == 0 && gap <= kTouch && closing <= 1e-5f * motion.length()) return false;
     if (gap > kTouch) {
       if (closing <= 1e-9f) return false;  // moving apart: never touches
       // Aim half the tolerance short, so the closest points never meet

@@ -55,7 +55,9 @@ class PhysicsWorld : public RuntimeSystem {
   bool Raycast(Vec3 origin, Vec3 direction, float maxDistance = 1e6f,
                LayerMask mask = Layers::kDefaultRaycast) const;
   /// A sphere of `radius` swept from `origin`. Colliders already overlapping
-  /// the sphere at the start are not hit.
+  /// the sphere at the start are not hit; against terrain, meshes, spheres,
+  /// capsules (and boxes, for spheres) one merely touching it (as
+  /// ComputePenetration leaves it) blocks a move into it at distance 0.
   bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
                   float maxDistance = 1e6f, LayerMask mask = Layers::kDefaultRaycast) const;
   /// A capsule whose segment runs from point1 to point2, swept along direction.
