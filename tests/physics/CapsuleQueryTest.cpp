@@ -227,6 +227,11 @@ TEST_F(CapsuleQueryTest, SweepsIgnoreWhatTheyStartInButNotWhatTheyTouch) {
   ASSERT_TRUE(physics().SphereCast({0, 2, 38.4f - 1e-5f}, 0.4f, {0, 0, 1}, hit, 1));
   EXPECT_NEAR(hit.distance, 0.0f, 1e-3f);
   EXPECT_EQ(hit.node->name(), "Ball");
+  // Exactly touching: moving in is blocked at once; away or along, free.
+  ASSERT_TRUE(physics().SphereCast({0, 2, 38.4f}, 0.4f, {0, 0, 1}, hit, 1));
+  EXPECT_NEAR(hit.distance, 0.0f, 1e-3f);
+  EXPECT_FALSE(physics().SphereCast({0, 2, 38.4f}, 0.4f, {0, 0, -1}, hit, 1));
+  EXPECT_FALSE(physics().SphereCast({0, 2, 38.4f}, 0.4f, {1, 0, 0}, hit, 1));
   // Pushed out of the terrain, a capsule rests in contact: moving down into
   // it is blocked (almost) at once, moving up is free.
   float ground =
