@@ -3,7 +3,15 @@
 // describes it. Each tick: one sight ray per bot, staggered path queries, and
 // movement with collision sliding (capsule sweeps). Prints for 100, 200 and
 // 400 bots the mean and median time per tick of the whole and of each part,
-// and the sanity values the description lists.
+// and the sanity values the description lists (bots near P counted in the
+// ground plane, as the peer's figure only fits that reading).
+//
+// Movement sweeps the bot's own capsule, stops a skin short of what it meets
+// and slides the rest; each moved capsule is synced at once, so the next
+// bot's sweeps see it where it is. A bot is pushed out of what it starts in
+// (the file's feet are on the smooth h, the triangulated ground is not) until
+// it has moved by sweeps alone; the end-of-run check counts bots left inside
+// anything.
 //
 // Usage: bench_bot_workload [data-dir [bot-count...]]   (default: found from the
 // source tree; 100, 200 and 400 bots)
