@@ -129,8 +129,9 @@ struct Stats {
   std::vector<double> whole, rays, paths, move;  // ms per measured tick
   long raysCast = 0, raysMissed = 0;
   long pathQueries = 0, pathPoints = 0;
-  int nearP = 0;    // within 11 units of P in the ground plane (as the peer counts)
-  int nearP3d = 0;  // the same in 3D (G's height differs from P's by up to 8)
+  double surfacePoints = 0;  // points per path with a point at every polygon edge crossed
+  int nearP = 0;             // within 11 units of P in the ground plane (as the peer counts)
+  int nearP3d = 0;           // the same in 3D (G's height differs from P's by up to 8)
   int bots = 0;
   double navBuildMs = 0;
   long slides = 0;
@@ -169,6 +170,14 @@ class Workload {
   Stats Run() {
     stats_.bots = count_;
     for (Bot& b : bots_) QueryPath(b);  // one path each before tick 0, not timed
+    // For comparing runs: the same first paths with a point at every edge crossed.
+    long surface = 0;
+    for (Bot& b : bots_) {
+      NavMeshPath p;
+      nav_->CalculatePath(b.node->position(), GoalFor(b), NavAreas::kAllAreas, p, 10.0f, true);
+      surface += static_cast<long>(p.corners.size());
+    }
+    stats_.surfacePoints = double(surface) / std::max(1, count_);
     stats_.pathQueries = stats_.pathPoints = 0;
     for (Bot& b : bots_) {
       ++stats_.pathQueries;
@@ -280,11 +289,18 @@ class Workload {
       }
   }
 
-  void QueryPath(Bot& b) {
+  // G = P + 10 unit(bot - P) in the xz plane, on the ground.
+  static Vec3 GoalFor(const Bot& b) {
     Vec3 feet = b.node->position();
     Vec3 away{feet.x - kP.x, 0, feet.z - kP.z};
     Vec3 g = kP + away.Normalized() * 10.0f;
     g.y = H(g.x, g.z);
+    return g;
+  }
+
+  void QueryPath(Bot& b) {
+    Vec3 feet = b.node->position();
+    Vec3 g = GoalFor(b);
     NavMeshPath path;
     // Both ends snap to the nearest mesh point (the mesh has 10-unit holes).
     nav_->CalculatePath(feet, g, NavAreas::kAllAreas, path, 10.0f);
@@ -434,6 +450,10 @@ int main(int argc, char** argv) {
         "%d bots under the ground, %d inside something; %d bots within 11 units of P in 3D\n",
         double(s.sweeps) / (s.bots * kTicks), double(s.slides) / (s.bots * kTicks),
         100.0 * s.floors / std::max(1L, s.slides), s.pushOuts, s.sunk, s.overlapping, s.nearP3d);
+    std::printf(
+        "paths: %.2f corners each (pulled taut in plan); %.2f points each with a point at every "
+        "polygon edge crossed (following the ground)\n",
+        double(s.pathPoints) / std::max(1L, s.pathQueries), s.surfacePoints);
     std::printf("Peer engine, 100 bots: 8.7 ms per tick; here %.3f ms: %.0fx less (goal: 20x)\n",
                 Mean(s.whole), 8.7 / std::max(1e-9, Mean(s.whole)));
     std::printf(

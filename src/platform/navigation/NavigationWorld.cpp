@@ -371,7 +371,7 @@ NavMeshHit NavigationWorld::SamplePosition(Vec3 point, float maxDistance, int ar
 }
 
 bool NavigationWorld::CalculatePath(Vec3 from, Vec3 to, int areaMask, NavMeshPath& path,
-                                    float snapDistance) const {
+                                    float snapDistance, bool everyEdgeCrossing) const {
   path = {};
   if (!impl_->query) return false;
   dtQueryFilter f;
@@ -409,7 +409,7 @@ bool NavigationWorld::CalculatePath(Vec3 from, Vec3 to, int areaMask, NavMeshPat
   straight.resize(kMaxPath * 3);
   int ns = 0;
   impl_->query->findStraightPath(s, e, polys.data(), n, straight.data(), nullptr, nullptr, &ns,
-                                 kMaxPath);
+                                 kMaxPath, everyEdgeCrossing ? DT_STRAIGHTPATH_ALL_CROSSINGS : 0);
   path.corners.reserve(ns);
   for (int i = 0; i < ns; ++i) path.corners.push_back(FromDt(&straight[i * 3]));
   path.status = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
