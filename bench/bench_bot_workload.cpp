@@ -3,9 +3,18 @@
 // describes it. Each tick: one sight ray per bot, staggered path queries, and
 // movement with collision sliding (capsule sweeps). Prints for 100, 200 and
 // 400 bots the mean and median time per tick of the whole and of each part,
-// and the sanity values the description lists.
+// and the sanity values the description lists (bots near P counted in the
+// ground plane, as the peer's figure only fits that reading).
 //
-// Usage: bench_bot_workload [data-dir]   (default: found from the source tree)
+// Movement sweeps the bot's own capsule, stops a skin short of what it meets
+// and slides the rest; each moved capsule is synced at once, so the next
+// bot's sweeps see it where it is. A bot is pushed out of what it starts in
+// (the file's feet are on the smooth h, the triangulated ground is not) until
+// it has moved by sweeps alone; the end-of-run check counts bots left inside
+// anything.
+//
+// Usage: bench_bot_workload [data-dir [bot-count...]]   (default: found from the
+// source tree; 100, 200 and 400 bots)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -109,20 +118,28 @@ struct Data {
 
 struct Bot {
   SceneNode* node = nullptr;
+  Collider* capsule = nullptr;
   std::vector<Vec3> path;
   size_t next = 0;
+  /// Known not to overlap anything: every move since the last push-out was swept.
+  bool clear = false;
 };
 
 struct Stats {
   std::vector<double> whole, rays, paths, move;  // ms per measured tick
   long raysCast = 0, raysMissed = 0;
   long pathQueries = 0, pathPoints = 0;
-  int nearP = 0;
+  double surfacePoints = 0;  // points per path with a point at every polygon edge crossed
+  int nearP = 0;             // within 11 units of P in the ground plane (as the peer counts)
+  int nearP3d = 0;           // the same in 3D (G's height differs from P's by up to 8)
   int bots = 0;
   double navBuildMs = 0;
   long slides = 0;
+  long floors = 0;
   long sweeps = 0;
+  long pushOuts = 0;  // penetration passes run
   int sunk = 0;
+  int overlapping = 0;
 };
 
 double Ms(Clock::time_point a, Clock::time_point b) {
@@ -153,6 +170,14 @@ class Workload {
   Stats Run() {
     stats_.bots = count_;
     for (Bot& b : bots_) QueryPath(b);  // one path each before tick 0, not timed
+    // For comparing runs: the same first paths with a point at every edge crossed.
+    long surface = 0;
+    for (Bot& b : bots_) {
+      NavMeshPath p;
+      nav_->CalculatePath(b.node->position(), GoalFor(b), NavAreas::kAllAreas, p, 10.0f, true);
+      surface += static_cast<long>(p.corners.size());
+    }
+    stats_.surfacePoints = double(surface) / std::max(1, count_);
     stats_.pathQueries = stats_.pathPoints = 0;
     for (Bot& b : bots_) {
       ++stats_.pathQueries;
@@ -177,6 +202,7 @@ class Workload {
     for (Bot& b : bots_) {
       Vec3 d = b.node->position() - kP;
       stats_.nearP += std::hypot(d.x, d.z) <= 11.0f;
+      stats_.nearP3d += d.Length() <= 11.0f;
       // Feet under the ground would mean the sweeps let a bot through.
       RaycastHit ground;
       Vec3 feet = b.node->position();
@@ -185,6 +211,10 @@ class Workload {
                             Layers::kDefaultRaycast) &&
           ground.point.y > feet.y + 0.05f)
         ++stats_.sunk;
+      // Nor may any bot end inside something (the push-out ran only once).
+      Vec3 out = physics_->ComputePenetration(feet + Vec3{0, kRadius, 0},
+                                              feet + Vec3{0, kHeight - kRadius, 0}, kRadius);
+      stats_.overlapping += out.Length() > 1e-3f;
       b.node->set_layer(Layers::Bots);
     }
     return stats_;
@@ -218,8 +248,8 @@ class Workload {
       SceneNode& n = s.CreateNode("Bot" + std::to_string(i));
       n.set_position(data_.bots[i]);
       n.set_layer(Layers::Bots);
-      n.AddComponent<CapsuleCollider>(kRadius, kHeight, Vec3{0, kHeight / 2, 0});
-      bots_.push_back({&n, {}, 0});
+      auto& capsule = n.AddComponent<CapsuleCollider>(kRadius, kHeight, Vec3{0, kHeight / 2, 0});
+      bots_.push_back({&n, &capsule, {}, 0, false});
     }
     // The navigation mesh is exactly the given triangles.
     auto& surface = s.CreateNode("Navigation").AddComponent<NavMeshSurface>();
@@ -259,11 +289,18 @@ class Workload {
       }
   }
 
-  void QueryPath(Bot& b) {
+  // G = P + 10 unit(bot - P) in the xz plane, on the ground.
+  static Vec3 GoalFor(const Bot& b) {
     Vec3 feet = b.node->position();
     Vec3 away{feet.x - kP.x, 0, feet.z - kP.z};
     Vec3 g = kP + away.Normalized() * 10.0f;
     g.y = H(g.x, g.z);
+    return g;
+  }
+
+  void QueryPath(Bot& b) {
+    Vec3 feet = b.node->position();
+    Vec3 g = GoalFor(b);
     NavMeshPath path;
     // Both ends snap to the nearest mesh point (the mesh has 10-unit holes).
     nav_->CalculatePath(feet, g, NavAreas::kAllAreas, path, 10.0f);
@@ -280,29 +317,36 @@ class Workload {
         ++b.next;
       if (b.next >= b.path.size()) continue;  // done: zero velocity
       Vec3 v = (b.path[b.next] - feet).Normalized() * kSpeed;
-      b.node->set_position(CollideAndSlide(*b.node, feet, v * kTick));
+      b.node->set_position(CollideAndSlide(b, feet, v * kTick));
+      // The next bot's sweeps see this one where it now is.
+      physics_->SyncTransform(*b.capsule);
     }
-    // The moved capsules take their new places for the next tick's casts.
-    physics_->SyncTransforms();
   }
 
-  Vec3 CollideAndSlide(SceneNode& self, Vec3 pos, Vec3 motion) {
+  Vec3 CollideAndSlide(Bot& bot, Vec3 pos, Vec3 motion) {
+    SceneNode& self = *bot.node;
     constexpr float kSkin = 0.01f;
     const float floorCos = std::cos(45.0f * kDeg2Rad);
     self.set_layer(Layers::IgnoreRaycast);
     RaycastHit hit;
     // Out of anything the capsule starts inside (the file's feet are on the
-    // smooth h; the triangulated ground can be a little higher).
-    pos += physics_->ComputePenetration(pos + Vec3{0, kRadius, 0},
-                                        pos + Vec3{0, kHeight - kRadius, 0}, kRadius);
+    // smooth h; the triangulated ground can be a little higher). Only needed
+    // until the bot has moved by sweeps alone: each sweep stops a skin short
+    // of what it meets, and every other bot's sweeps see this one where it is.
+    if (!bot.clear) {
+      pos += physics_->ComputePenetration(pos + Vec3{0, kRadius, 0},
+                                          pos + Vec3{0, kHeight - kRadius, 0}, kRadius);
+      ++stats_.pushOuts;
+    }
     for (int i = 0; i < 4; ++i) {
       float len = motion.Length();
       if (len < 1e-6f) break;
       Vec3 dir = motion / len;
-      // Swept a skin thinner than the capsule, so resting contact is not an overlap.
+      // The capsule itself, stopped a skin short of what it meets; resting
+      // contact blocks a move into it without counting as an overlap.
       Vec3 a = pos + Vec3{0, kRadius, 0}, c = pos + Vec3{0, kHeight - kRadius, 0};
       ++stats_.sweeps;
-      if (!physics_->CapsuleCast(a, c, kRadius - kSkin, dir, hit, len, Layers::kDefaultRaycast)) {
+      if (!physics_->CapsuleCast(a, c, kRadius, dir, hit, len, Layers::kDefaultRaycast)) {
         pos += motion;
         break;
       }
@@ -310,16 +354,15 @@ class Workload {
       pos += dir * travel;
       Vec3 rest = dir * (len - travel);
       Vec3 n = hit.normal;
-      if (n.y >= floorCos) {
-        // Floor: keep going along it.
-        motion = rest - n * Dot(rest, n);
-      } else {
-        // Wall: slide along it, never into it.
-        motion = rest - n * Dot(rest, n);
-      }
+      // Floor (up to 45 degrees) or wall, the rest of the move slides along
+      // it; with no gravity and no stopping on slopes the two only differ
+      // in name.
+      stats_.floors += n.y >= floorCos;
+      motion = rest - n * Dot(rest, n);
       ++stats_.slides;
     }
     self.set_layer(Layers::Bots);
+    bot.clear = true;
     return pos;
   }
 
@@ -373,8 +416,13 @@ int main(int argc, char** argv) {
   std::printf("%5s | %17s | %17s | %17s | %17s | %8s %9s %8s\n", "bots", "whole mean/median",
               "rays mean/median", "paths mean/median", "move mean/median", "rays-miss", "path-pts",
               "near-P");
+  std::vector<int> counts{100, 200, 400};
+  if (argc > 2) {
+    counts.clear();
+    for (int i = 2; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+  }
   std::vector<Stats> all;
-  for (int count : {100, 200, 400}) {
+  for (int count : counts) {
     if (count > static_cast<int>(data.bots.size())) break;
     Workload w(data, count);
     Stats s = w.Run();
@@ -388,7 +436,7 @@ int main(int argc, char** argv) {
     all.push_back(s);
   }
   std::printf("(times in ms per tick)\n");
-  if (!all.empty()) {
+  if (!all.empty() && all[0].bots == 100) {
     const Stats& s = all[0];
     double perRay = Mean(s.rays) * 1000.0 / s.bots;
     double perPath = Mean(s.paths) * 1000.0 / (s.bots / 30.0);
@@ -398,8 +446,14 @@ int main(int argc, char** argv) {
         "loaded in %.1f ms\n",
         perRay, perPath, perMove, s.navBuildMs);
     std::printf(
-        "movement: %.2f sweeps and %.2f slides per bot per tick; %d bots under the ground\n",
-        double(s.sweeps) / (s.bots * kTicks), double(s.slides) / (s.bots * kTicks), s.sunk);
+        "movement: %.2f sweeps and %.2f slides (%.0f%% on floors) per bot per tick, %ld push-outs; "
+        "%d bots under the ground, %d inside something; %d bots within 11 units of P in 3D\n",
+        double(s.sweeps) / (s.bots * kTicks), double(s.slides) / (s.bots * kTicks),
+        100.0 * s.floors / std::max(1L, s.slides), s.pushOuts, s.sunk, s.overlapping, s.nearP3d);
+    std::printf(
+        "paths: %.2f corners each (pulled taut in plan); %.2f points each with a point at every "
+        "polygon edge crossed (following the ground)\n",
+        double(s.pathPoints) / std::max(1L, s.pathQueries), s.surfacePoints);
     std::printf("Peer engine, 100 bots: 8.7 ms per tick; here %.3f ms: %.0fx less (goal: 20x)\n",
                 Mean(s.whole), 8.7 / std::max(1e-9, Mean(s.whole)));
     std::printf(

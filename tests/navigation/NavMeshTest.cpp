@@ -203,6 +203,18 @@ TEST_F(NavMeshTest, HandMadeMeshIsUsedAsItIs) {
   EXPECT_NEAR(c2.z, 20, 1e-2f);
   EXPECT_NEAR(c1.x, c2.x, 1e-2f);
   EXPECT_TRUE(std::fabs(c1.x - 10) < 1e-2f || std::fabs(c1.x - 20) < 1e-2f) << c1;
+  // Following the surface: a point at every polygon edge crossed, each on the
+  // slope, the same ends, and the corners among them.
+  NavMeshPath surface;
+  ASSERT_TRUE(
+      nav().CalculatePath({2, 0.1f, 5}, {28, 1.4f, 5}, NavAreas::kAllAreas, surface, 0, true));
+  NavMeshPath taut;
+  ASSERT_TRUE(nav().CalculatePath({2, 0.1f, 5}, {28, 1.4f, 5}, NavAreas::kAllAreas, taut));
+  EXPECT_EQ(taut.corners.size(), 2u);
+  ASSERT_GT(surface.corners.size(), taut.corners.size());
+  EXPECT_NEAR(Distance(surface.corners.front(), taut.corners.front()), 0, 1e-3f);
+  EXPECT_NEAR(Distance(surface.corners.back(), taut.corners.back()), 0, 1e-3f);
+  for (Vec3 p : surface.corners) EXPECT_NEAR(p.y, p.x * 0.05f, 1e-2f) << p;
 }
 
 TEST_F(NavMeshTest, SceneWithoutSurfaceHasNoMesh) {

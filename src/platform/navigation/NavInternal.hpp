@@ -72,6 +72,10 @@ struct NavigationWorld::Impl {
   dtPolyRef activeEnd = 0;
   Vec3 activeStart, activeEndPos;
   dtPolyRef activeStartRef = 0;
+  /// Scratch for CalculatePath (game thread only), kept so a query does not
+  /// allocate and clear 64 KB each time.
+  mutable std::vector<dtPolyRef> pathPolys;
+  mutable std::vector<float> pathCorners;
 
   /// Nearest polygon within the box; 0 when none.
   dtPolyRef Nearest(Vec3 p, Vec3 halfExtents, const dtQueryFilter& f, Vec3* out) const;

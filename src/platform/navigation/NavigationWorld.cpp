@@ -371,7 +371,7 @@ NavMeshHit NavigationWorld::SamplePosition(Vec3 point, float maxDistance, int ar
 }
 
 bool NavigationWorld::CalculatePath(Vec3 from, Vec3 to, int areaMask, NavMeshPath& path,
-                                    float snapDistance) const {
+                                    float snapDistance, bool everyEdgeCrossing) const {
   path = {};
   if (!impl_->query) return false;
   dtQueryFilter f;
@@ -387,7 +387,8 @@ bool NavigationWorld::CalculatePath(Vec3 from, Vec3 to, int areaMask, NavMeshPat
   ToDt(start, s);
   ToDt(end, e);
   constexpr int kMaxPath = 4096;
-  std::vector<dtPolyRef> polys(kMaxPath);
+  std::vector<dtPolyRef>& polys = impl_->pathPolys;
+  polys.resize(kMaxPath);
   int n = 0;
   dtStatus st = impl_->query->findPath(startRef, endRef, s, e, &f, polys.data(), &n, kMaxPath);
   if (dtStatusFailed(st) || n == 0) return false;
@@ -404,10 +405,12 @@ bool NavigationWorld::CalculatePath(Vec3 from, Vec3 to, int areaMask, NavMeshPat
       std::memcpy(e, c, sizeof c);
     }
   }
-  std::vector<float> straight(kMaxPath * 3);
+  std::vector<float>& straight = impl_->pathCorners;
+  straight.resize(kMaxPath * 3);
   int ns = 0;
   impl_->query->findStraightPath(s, e, polys.data(), n, straight.data(), nullptr, nullptr, &ns,
-                                 kMaxPath);
+                                 kMaxPath, everyEdgeCrossing ? DT_STRAIGHTPATH_ALL_CROSSINGS : 0);
+  path.corners.reserve(ns);
   for (int i = 0; i < ns; ++i) path.corners.push_back(FromDt(&straight[i * 3]));
   path.status = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
   return true;

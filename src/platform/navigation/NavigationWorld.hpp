@@ -42,8 +42,10 @@ class NavigationWorld : public RuntimeSystem {
   NavMeshHit SamplePosition(Vec3 point, float maxDistance, int areaMask) const;
   /// A path now (not spread over frames); corners from `from` to `to`. Both
   /// ends snap to the mesh within `snapDistance` (0: about the agent's size).
-  bool CalculatePath(Vec3 from, Vec3 to, int areaMask, NavMeshPath& path,
-                     float snapDistance = 0) const;
+  /// With `everyEdgeCrossing`, a point also stands wherever the path crosses
+  /// from one polygon to the next, so it follows the surface over hills.
+  bool CalculatePath(Vec3 from, Vec3 to, int areaMask, NavMeshPath& path, float snapDistance = 0,
+                     bool everyEdgeCrossing = false) const;
 
   /// Search iterations all agents' path requests may use per frame.
   int pathBudgetPerFrame() const { return pathBudget_; }

@@ -105,6 +105,9 @@ struct PhysicsWorld::Impl {
   std::unordered_set<const Collider*> live;
   bool stepping = false;
   int delivering = 0;
+  /// Broadphase walk stack kept between queries (queries run on the game
+  /// thread only), so a query allocates nothing.
+  mutable btAlignedObjectArray<const btDbvtNode*> queryStack;
 
   BodyProxy* FindBodyFor(const Collider& c) const;
   void AttachToWorld(ColliderProxy& p);
@@ -112,6 +115,8 @@ struct PhysicsWorld::Impl {
   void RebuildCompound(BodyProxy& b);
   void ApplyBodySettings(BodyProxy& b);
   void SyncIn(float dt);
+  /// A static collider or trigger to where its node is now.
+  void SyncStatic(ColliderProxy& c);
   void SyncOut();
   void GatherContacts();
   void DeliverContacts();

@@ -8,7 +8,10 @@
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include <cmath>
+#include <type_traits>
 
+#include "platform/physics/CapsuleQueries.hpp"
+#include "platform/physics/HeightfieldShape.hpp"
 #include "platform/physics/PhysicsInternal.hpp"
 #include "platform/scene/SceneNode.hpp"
 
@@ -102,25 +105,46 @@ bool ValidCast(Vec3 direction, float maxDistance) {
   return maxDistance > 0 && std::isfinite(maxDistance) && direction.SqrLength() > 1e-12f;
 }
 
-// Objects whose bounds the swept shape's path crosses.
-struct SweepCandidates : btBroadphaseRayCallback {
-  const SweepCallback* filter = nullptr;
-  std::vector<const btCollisionObject*> found;
-  SweepCandidates(const btVector3& from, const btVector3& to) {
-    btVector3 d = to - from;
-    btVector3 dir = d.fuzzyZero() ? btVector3(0, 0, 0) : d.normalized();
-    for (int i = 0; i < 3; ++i) {
-      m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
-      m_signs[i] = m_rayDirectionInverse[i] < 0;
-    }
-    m_lambda_max = dir.dot(d);
-  }
-  bool process(const btBroadphaseProxy* proxy) override {
-    if (filter->needsCollision(const_cast<btBroadphaseProxy*>(proxy)))
-      found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return true;
+// Broadphase walks over both of Bullet's trees with the world's own stack.
+template <class Fn>
+struct LeafVisitor : btDbvt::ICollide {
+  Fn* fn;
+  explicit LeafVisitor(Fn& f) : fn(&f) {}
+  void Process(const btDbvtNode* leaf) override {
+    (*fn)(static_cast<const btCollisionObject*>(
+        static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject));
   }
 };
+
+/// Objects whose broadphase boxes meet [lo, hi].
+template <class Fn>
+void ForEachInBox(const PhysicsWorld::Impl& impl, const btVector3& lo, const btVector3& hi,
+                  Fn&& fn) {
+  LeafVisitor<std::remove_reference_t<Fn>> visit(fn);
+  btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+  for (const btDbvt& tree : impl.broadphase.m_sets)
+    if (tree.m_root) tree.collideTVNoStackAlloc(tree.m_root, box, impl.queryStack, visit);
+}
+
+/// Objects whose broadphase boxes the box [lo, hi] (about the origin) meets
+/// when carried from `from` to `to`.
+template <class Fn>
+void ForEachAlong(const PhysicsWorld::Impl& impl, const btVector3& from, const btVector3& to,
+                  const btVector3& lo, const btVector3& hi, Fn&& fn) {
+  btVector3 d = to - from;
+  btVector3 dir = d.fuzzyZero() ? btVector3(0, 0, 0) : d.normalized();
+  btVector3 inv;
+  unsigned signs[3];
+  for (int i = 0; i < 3; ++i) {
+    inv[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+    signs[i] = inv[i] < 0;
+  }
+  LeafVisitor<std::remove_reference_t<Fn>> visit(fn);
+  for (const btDbvt& tree : impl.broadphase.m_sets)
+    if (tree.m_root)
+      tree.rayTestInternal(tree.m_root, from, to, inv, signs, dir.dot(d), lo, hi, impl.queryStack,
+                           visit);
+}
 
 // Sweep against the triangles of terrain and meshes, in their local frame,
 // with Bullet's sub-simplex convex cast (one GJK ray cast per triangle; the
@@ -155,24 +179,29 @@ struct TriangleSweep : btTriangleCallback {
   }
 };
 
-bool Sweep(const btDiscreteDynamicsWorld& world, const btConvexShape& shape, Vec3 origin, Quat rot,
-           Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask) {
+bool Sweep(const PhysicsWorld::Impl& impl, const btConvexShape& shape, const SegmentProbe& probe,
+           Vec3 origin, Quat rot, Vec3 direction, RaycastHit& hit, float maxDistance,
+           LayerMask mask) {
   if (!ValidCast(direction, maxDistance)) return false;
   Vec3 dir = direction.Normalized();
   btTransform from = MakeTransform(origin, rot);
   btTransform to = MakeTransform(origin + dir * maxDistance, rot);
+  btVector3 motion = to.getOrigin() - from.getOrigin();
   SweepCallback cb(mask);
-  // Broadphase: the shape's box (about its origin) carried along the path.
-  btVector3 lo, hi;
-  btTransform r(from.getBasis(), btVector3(0, 0, 0));
-  shape.getAabb(r, lo, hi);
-  SweepCandidates cand(from.getOrigin(), to.getOrigin());
-  cand.filter = &cb;
-  const_cast<btDiscreteDynamicsWorld&>(world).getBroadphase()->rayTest(
-      from.getOrigin(), to.getOrigin(), cand, lo, hi);
-  for (const btCollisionObject* obj : cand.found) {
+  auto visit = [&](const btCollisionObject* obj) {
+    if (!Hittable(obj, mask, false)) return;
     const btCollisionShape* target = obj->getCollisionShape();
-    if (target->isConcave()) {
+    if (CapsuleQueryHandles(*obj, probe)) {
+      // Exact and cheap for triangles, spheres and capsules.
+      SweepContact c;
+      if (!SweepProbe(*obj, probe, motion, cb.m_closestHitFraction, c)) return;
+      Collider* col = ResolveCollider(obj, 0);
+      if (!col || !InMask(*col, mask)) return;
+      cb.m_closestHitFraction = c.fraction;
+      cb.collider = col;
+      cb.normal = c.normal;
+      cb.point = c.point;
+    } else if (target->isConcave()) {
       btTransform inv = obj->getWorldTransform().inverse();
       TriangleSweep ts;
       ts.shape = &shape;
@@ -185,16 +214,30 @@ bool Sweep(const btDiscreteDynamicsWorld& world, const btConvexShape& shape, Vec
       a0.setMin(b0);
       a1.setMax(b1);
       static_cast<const btConcaveShape*>(target)->processAllTriangles(&ts, a0, a1);
-      if (!ts.hit) continue;
+      if (!ts.hit) return;
       btCollisionWorld::LocalShapeInfo info{-1, ts.triangle};
       btVector3 n = obj->getWorldTransform().getBasis() * ts.normal;
       btVector3 p = obj->getWorldTransform() * ts.point;
-      btCollisionWorld::LocalConvexResult res(obj, &info, n, p, ts.best);
+      btCollisionWorld::LocalConvexResult res(const_cast<btCollisionObject*>(obj), &info, n, p,
+                                              ts.best);
       cb.addSingleResult(res, true);
     } else {
       btCollisionWorld::objectQuerySingle(&shape, from, to, const_cast<btCollisionObject*>(obj),
                                           target, obj->getWorldTransform(), cb, 0);
     }
+  };
+  // Broadphase: the shape's box (about its origin) carried along the path;
+  // a short sweep (a character's step) just takes the box around the whole move.
+  btVector3 lo, hi;
+  shape.getAabb(btTransform(from.getBasis(), btVector3(0, 0, 0)), lo, hi);
+  if (motion.length2() <= (hi - lo).length2()) {
+    btVector3 a = from.getOrigin(), b = to.getOrigin();
+    btVector3 boxLo = a, boxHi = a;
+    boxLo.setMin(b);
+    boxHi.setMax(b);
+    ForEachInBox(impl, boxLo + lo, boxHi + hi, visit);
+  } else {
+    ForEachAlong(impl, from.getOrigin(), to.getOrigin(), lo, hi, visit);
   }
   if (!cb.collider) return false;
   FillHit(hit, cb.collider, cb.point, cb.normal, cb.m_closestHitFraction * maxDistance);
@@ -209,7 +252,37 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
   btVector3 from = ToBt(origin);
   btVector3 to = ToBt(origin + direction.Normalized() * maxDistance);
   RayCallback cb(from, to, mask);
-  impl_->world.rayTest(from, to, cb);
+  btTransform rayFrom(btQuaternion::getIdentity(), from), rayTo(btQuaternion::getIdentity(), to);
+  btVector3 zero(0, 0, 0);
+  const SegmentProbe point{from, from, 0};
+  ForEachAlong(*impl_, from, to, zero, zero, [&](const btCollisionObject* obj) {
+    if (!Hittable(obj, mask, false)) return;
+    const btCollisionShape* shape = obj->getCollisionShape();
+    if (shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
+      // Our own cell walk: Bullet's visits a ring of cells around each step.
+      btTransform inv = obj->getWorldTransform().inverse();
+      btScalar fraction;
+      btVector3 normal;
+      if (!static_cast<const HeightfieldShape*>(shape)->Raycast(inv * from, inv * to, fraction,
+                                                                normal))
+        return;
+      btCollisionWorld::LocalShapeInfo info{-1, -1};
+      btCollisionWorld::LocalRayResult r(obj, &info, normal, fraction);
+      cb.addSingleResult(r, false);
+      return;
+    }
+    if (CapsuleQueryHandles(*obj, point)) {
+      // Spheres, capsules and boxes in closed form, not by GJK.
+      SweepContact c;
+      if (!SweepProbe(*obj, point, to - from, cb.m_closestHitFraction, c)) return;
+      btCollisionWorld::LocalShapeInfo info{-1, -1};
+      btCollisionWorld::LocalRayResult r(obj, &info, c.normal, c.fraction);
+      cb.addSingleResult(r, true);
+      return;
+    }
+    btCollisionWorld::rayTestSingle(rayFrom, rayTo, const_cast<btCollisionObject*>(obj),
+                                    obj->getCollisionShape(), obj->getWorldTransform(), cb);
+  });
   if (!cb.collider) return false;
   FillHit(hit, cb.collider, cb.point, cb.normal, cb.m_closestHitFraction * maxDistance);
   return true;
@@ -222,8 +295,10 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
 
 bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
                               float maxDistance, LayerMask mask) const {
-  btSphereShape sphere(std::max(1e-4f, radius));
-  return Sweep(impl_->world, sphere, origin, Quat::Identity(), direction, hit, maxDistance, mask);
+  btScalar r = std::max(1e-4f, radius);
+  btSphereShape sphere(r);
+  SegmentProbe probe{ToBt(origin), ToBt(origin), r};
+  return Sweep(*impl_, sphere, probe, origin, Quat::Identity(), direction, hit, maxDistance, mask);
 }
 
 bool PhysicsWorld::CapsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction,
@@ -231,10 +306,12 @@ bool PhysicsWorld::CapsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 dire
   Vec3 axis = point2 - point1;
   float len = axis.Length();
   if (len < 1e-5f) return SphereCast(point1, radius, direction, hit, maxDistance, mask);
-  btCapsuleShape capsule(std::max(1e-4f, radius), len);
+  btScalar r = std::max(1e-4f, radius);
+  btCapsuleShape capsule(r, len);
   // Bullet's capsule runs along its local y axis.
   Quat rot = Quat::FromToRotation(Vec3::Up(), axis / len);
-  return Sweep(impl_->world, capsule, (point1 + point2) * 0.5f, rot, direction, hit, maxDistance,
+  SegmentProbe probe{ToBt(point1), ToBt(point2), r};
+  return Sweep(*impl_, capsule, probe, (point1 + point2) * 0.5f, rot, direction, hit, maxDistance,
                mask);
 }
 
@@ -300,14 +377,28 @@ Vec3 PhysicsWorld::ComputePenetration(Vec3 point1, Vec3 point2, float radius,
   } cb;
   Vec3 axis = point2 - point1;
   float len = axis.Length();
-  btCapsuleShape capsule(std::max(1e-4f, radius), len);
+  btScalar r = std::max(1e-4f, radius);
+  btCapsuleShape capsule(r, len);
   Quat rot = len > 1e-5f ? Quat::FromToRotation(Vec3::Up(), axis / len) : Quat::Identity();
   btCollisionObject probe;
   probe.setCollisionShape(&capsule);
   probe.setWorldTransform(MakeTransform((point1 + point2) * 0.5f, rot));
   cb.mask = mask;
   cb.probe = &probe;
-  impl_->world.contactTest(&probe, cb);
+  SegmentProbe segment{ToBt(point1), ToBt(point2), r};
+  btVector3 lo = segment.a, hi = segment.a;
+  lo.setMin(segment.b);
+  hi.setMax(segment.b);
+  btVector3 pad(r, r, r);
+  ForEachInBox(*impl_, lo - pad, hi + pad, [&](const btCollisionObject* obj) {
+    if (!Hittable(obj, mask, false)) return;
+    if (CapsuleQueryHandles(*obj, segment)) {
+      Collider* c = ResolveCollider(obj, 0);
+      if (c && InMask(*c, mask)) PenetrationPush(*obj, segment, cb.push);
+    } else {
+      impl_->world.contactPairTest(&probe, const_cast<btCollisionObject*>(obj), cb);
+    }
+  });
   return FromBt(cb.push);
 }
 

@@ -296,20 +296,21 @@ void PhysicsWorld::Impl::SyncIn(float dt) {
     }
   }
   // Static colliders and triggers follow their nodes.
-  for (auto& cp : colliders) {
-    ColliderProxy& c = *cp;
-    if (!c.object) continue;
-    SceneNode& n = c.collider->node();
-    Vec3 p = n.position();
-    Quat q = n.rotation();
-    if (SamePose(p, c.lastPos, q, c.lastRot)) continue;
-    c.lastPos = p;
-    c.lastRot = q;
-    btTransform t = MakeTransform(p, q) * btTransform(btQuaternion::getIdentity(), ToBt(c.offset));
-    c.object->setWorldTransform(t);
-    c.object->setInterpolationWorldTransform(t);
-    world.updateSingleAabb(c.object.get());
-  }
+  for (auto& cp : colliders)
+    if (cp->object) SyncStatic(*cp);
+}
+
+void PhysicsWorld::Impl::SyncStatic(ColliderProxy& c) {
+  SceneNode& n = c.collider->node();
+  Vec3 p = n.position();
+  Quat q = n.rotation();
+  if (SamePose(p, c.lastPos, q, c.lastRot)) return;
+  c.lastPos = p;
+  c.lastRot = q;
+  btTransform t = MakeTransform(p, q) * btTransform(btQuaternion::getIdentity(), ToBt(c.offset));
+  c.object->setWorldTransform(t);
+  c.object->setInterpolationWorldTransform(t);
+  world.updateSingleAabb(c.object.get());
 }
 
 void PhysicsWorld::Impl::SyncOut() {
@@ -456,6 +457,15 @@ void PhysicsWorld::RefreshBody(RigidBody& body) {
 
 void PhysicsWorld::SyncTransforms() {
   impl_->SyncIn(0);
+}
+
+void PhysicsWorld::SyncTransform(Collider& collider) {
+  ColliderProxy* p = collider.proxy();
+  if (!p) return;
+  if (p->object)
+    impl_->SyncStatic(*p);
+  else
+    impl_->SyncIn(0);  // a body's part: the body syncs as a whole
 }
 
 void PhysicsWorld::FixedStep(float dt) {

@@ -55,7 +55,9 @@ class PhysicsWorld : public RuntimeSystem {
   bool Raycast(Vec3 origin, Vec3 direction, float maxDistance = 1e6f,
                LayerMask mask = Layers::kDefaultRaycast) const;
   /// A sphere of `radius` swept from `origin`. Colliders already overlapping
-  /// the sphere at the start are not hit.
+  /// the sphere at the start are not hit; against terrain, meshes, spheres,
+  /// capsules (and boxes, for spheres) one merely touching it (as
+  /// ComputePenetration leaves it) blocks a move into it at distance 0.
   bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
                   float maxDistance = 1e6f, LayerMask mask = Layers::kDefaultRaycast) const;
   /// A capsule whose segment runs from point1 to point2, swept along direction.
@@ -75,6 +77,9 @@ class PhysicsWorld : public RuntimeSystem {
   /// Copies nodes moved by game code into the world now (queries would
   /// otherwise see them from the next step on).
   void SyncTransforms();
+  /// The same for one collider (a character moved by game code, so the next
+  /// character's sweep this frame sees it where it is).
+  void SyncTransform(Collider& collider);
 
   int bodyCount() const;
   int colliderCount() const;

@@ -1,28 +1,14 @@
 #include "platform/physics/TerrainCollider.hpp"
 
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
 
 #include "platform/core/Log.hpp"
+#include "platform/physics/HeightfieldShape.hpp"
 #include "platform/scene/SceneNode.hpp"
 
 namespace isl {
-
-namespace {
-// The heightfield shape reads the samples in place, so they live with it.
-struct HeightData {
-  std::vector<float> heights;
-};
-
-class OwnedHeightfield : private HeightData, public btHeightfieldTerrainShape {
- public:
-  OwnedHeightfield(int w, int l, std::vector<float>&& h, float lo, float hi)
-      : HeightData{std::move(h)},
-        btHeightfieldTerrainShape(w, l, heights.data(), 1.0f, lo, hi, 1, PHY_FLOAT, false) {}
-};
-}  // namespace
 
 bool TerrainCollider::SetHeights(int resolutionX, int resolutionZ, Vec3 size,
                                  std::vector<float> heights) {
@@ -67,7 +53,7 @@ float TerrainCollider::SampleHeight(float worldX, float worldZ) const {
 std::unique_ptr<btCollisionShape> TerrainCollider::CreateShape(Vec3 /*scale*/) const {
   if (resX_ < 2) return std::make_unique<btEmptyShape>();
   auto shape =
-      std::make_unique<OwnedHeightfield>(resX_, resZ_, std::vector<float>(heights_), minH_, maxH_);
+      std::make_unique<HeightfieldShape>(resX_, resZ_, std::vector<float>(heights_), minH_, maxH_);
   shape->setLocalScaling(btVector3(size_.x / (resX_ - 1), 1.0f, size_.z / (resZ_ - 1)));
   shape->buildAccelerator();
   return shape;

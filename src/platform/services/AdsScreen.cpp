@@ -261,7 +261,7 @@ bool AdsScreen::TrackClicks() {
   return clicked && showing_;
 }
 
-void AdsScreen::Render() {
+void AdsScreen::AfterGUI() {
   Overlay2D& o = app_.System<Overlay2D>();
   FontSet fonts = app_.System<UiSystem>().fonts();
   for (auto& w : banners_)

@@ -45,8 +45,9 @@ struct FullScreenShow {
 class AdsScreen : public RuntimeSystem {
  public:
   explicit AdsScreen(Application& app);
-  /// Above the UI (100), so ads cover the game's widgets.
-  int order() const override { return 200; }
+  /// Drawn in AfterGUI, after the UI's widgets and the behaviours' OnGUI and
+  /// before the renderer (order 0) draws the overlay: ads cover everything.
+  int order() const override { return -10; }
 
   /// Shows this banner while it is alive and visible (held weakly).
   void AddBanner(const std::shared_ptr<const ShownBanner>& banner);
@@ -68,7 +69,7 @@ class AdsScreen : public RuntimeSystem {
 
   /// Timers and clicks, every frame (drawn or not).
   void EndOfFrame() override;
-  void Render() override;
+  void AfterGUI() override;
 
  private:
   void Finish();
