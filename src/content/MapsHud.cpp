@@ -88,10 +88,10 @@ void BuildMapsHud(Scene& scene, const MapsHudOptions& opt) {
   // middle.
   Image& frame = uikit::CreatePanel(canvas, "MiniMapFrame", {{1, 1}, {166, 166}, {-292, -10}},
                                     {0.05f, 0.07f, 0.1f, 0.8f});
-  Image& mini = uikit::CreateImage(frame.node(), "MiniMap", {{0.5f, 0.5f}, {154, 154}},
+  Image& mini = uikit::CreateImage(frame.node(), "MiniMap", {{0.5f, 0.5f}, {154, 154}, {}},
                                    Color::White(), MakeSprite(miniRt, "MiniMap"));
   mini.raycastTarget = true;
-  Image& marker = uikit::CreateImage(mini.node(), "PlayerIcon", {{0.5f, 0.5f}, {22, 22}},
+  Image& marker = uikit::CreateImage(mini.node(), "PlayerIcon", {{0.5f, 0.5f}, {22, 22}, {}},
                                      Color::White(), MakeSprite(ArrowTexture(), "arrow"));
   marker.raycastTarget = false;
   marker.node().AddComponent<PlayerMinimapIcon>().player = player;
@@ -107,15 +107,16 @@ void BuildMapsHud(Scene& scene, const MapsHudOptions& opt) {
   fullRt->name = "FullMap";
   SceneNode& panel = uikit::CreateStretched(canvas, "FullMap");
   auto& panelGroup = panel.AddComponent<CanvasGroup>();
-  uikit::CreateImage(panel, "Shade", {{0.5f, 0.5f}, {4000, 4000}}, {0, 0, 0, 0.7f});
-  Image& view =
-      uikit::CreatePanel(panel, "MapView", {{0.5f, 0.5f}, {640, 640}}, {0.05f, 0.07f, 0.1f, 0.95f});
+  uikit::CreateImage(panel, "Shade", {{0.5f, 0.5f}, {4000, 4000}, {}}, {0, 0, 0, 0.7f});
+  Image& view = uikit::CreatePanel(panel, "MapView", {{0.5f, 0.5f}, {640, 640}, {}},
+                                   {0.05f, 0.07f, 0.1f, 0.95f});
   view.node().AddComponent<RectMask>();
-  Image& mapImage = uikit::CreateImage(view.node(), "FullMapImage", {{0.5f, 0.5f}, {620, 620}},
+  Image& mapImage = uikit::CreateImage(view.node(), "FullMapImage", {{0.5f, 0.5f}, {620, 620}, {}},
                                        Color::White(), MakeSprite(fullRt, "FullMap"));
   mapImage.node().AddComponent<MapDrag>();
-  Image& fullMarker = uikit::CreateImage(mapImage.node(), "PlayerIcon", {{0.5f, 0.5f}, {20, 20}},
-                                         Color::White(), MakeSprite(ArrowTexture(), "arrow"));
+  Image& fullMarker =
+      uikit::CreateImage(mapImage.node(), "PlayerIcon", {{0.5f, 0.5f}, {20, 20}, {}},
+                         Color::White(), MakeSprite(ArrowTexture(), "arrow"));
   fullMarker.raycastTarget = false;
   fullMarker.node().AddComponent<FullMapPlayerIcon>().player = player;
   auto& placer = fullMarker.node().AddComponent<MapMarkerPlacer>();
