@@ -1,4 +1,5 @@
 #include "content/AdsPrefab.hpp"
+#include "content/IntroFlyby.hpp"
 #include "content/IslandBuilder.hpp"
 #include "content/MapsHud.hpp"
 #include "content/ProfileObjects.hpp"
@@ -30,6 +31,9 @@ void BuildStartupScene(Scene& scene) {
   Vec3 to = route.end + dir * 400 + Vec3{0, -150, 0};
   SceneNode& plane = BuildPlaneFlyover(scene, from, (from + to) * 0.5f, to, route.speed);
   AttachPlaneLookCamera(scene, plane);
+  auto& loop = plane.AddComponent<IntroFlyby>();
+  loop.start = plane.position();
+  loop.startRotation = plane.rotation();
   AddGameServicesLogin(scene);
   BuildAdManager(scene);
 }
