@@ -16,11 +16,17 @@ struct MeshData {
 
 class OwnedMeshShape : private MeshData, public btBvhTriangleMeshShape {
  public:
+  // The arrays (a base constructed first) are set up by a static function:
+  // no member function may run on the shape before its bases are built.
   explicit OwnedMeshShape(MeshData&& d)
-      : MeshData(std::move(d)), btBvhTriangleMeshShape(Prepare(), true) {}
+      : MeshData(std::move(d)),
+        btBvhTriangleMeshShape(Prepare(static_cast<MeshData&>(*this)), true) {}
 
  private:
-  btTriangleIndexVertexArray* Prepare() {
+  static btTriangleIndexVertexArray* Prepare(MeshData& d) {
+    auto& indices = d.indices;
+    auto& vertices = d.vertices;
+    auto& array = d.array;
     btIndexedMesh m;
     m.m_numTriangles = static_cast<int>(indices.size() / 3);
     m.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices.data());
