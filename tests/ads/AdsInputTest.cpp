@@ -17,7 +17,7 @@ TEST_F(AdsInputTest, FullScreenAdKeepsTapsFromTheWidgetsBelow) {
   Button* button = nullptr;
   LoadScene([&](Scene& s) {
     SceneNode& canvas = uikit::CreateCanvas(s, "Canvas");
-    button = &uikit::CreateButton(canvas, "Play", "Play", {{0.5f, 0.5f}, {400, 300}});
+    button = &uikit::CreateButton(canvas, "Play", "Play", {{0.5f, 0.5f}, {400, 300}, {}});
   });
   int clicks = 0;
   button->onClick.AddListener([&] { ++clicks; });

@@ -24,13 +24,7 @@ void BeginWait(RoutineState& s, std::coroutine_handle<> h, WaitKind kind, double
 }  // namespace detail
 
 Behaviour::~Behaviour() {
-  for (auto& s : routines_) {
-    s->stopRequested = true;
-    if (!s->running) {
-      s->finished = true;
-      s->root.reset();
-    }
-  }
+  for (auto& s : routines_) RequestStop(*s);
 }
 
 RoutineHandle Behaviour::StartRoutine(TimedRoutine routine) {
@@ -50,47 +44,16 @@ RoutineHandle Behaviour::StartRoutine(TimedRoutine routine) {
   routines_.push_back(s);
   scene().RegisterRoutine(s);
   // Run at once up to the first wait.
-  s->running = true;
-  auto h = s->resume;
-  s->resume = {};
-  h.resume();
-  s->running = false;
-  auto& promise = s->root->handle().promise();
-  if (promise.error) {
-    try {
-      std::rethrow_exception(promise.error);
-    } catch (const std::exception& e) {
-      ReportCallbackFailure("routine", *this, e.what());
-    } catch (...) {
-      ReportCallbackFailure("routine", *this, "unknown exception");
-    }
-    s->finished = true;
-  }
-  if (s->root && s->root->done()) s->finished = true;
-  if (s->stopRequested) s->finished = true;
-  if (s->finished) s->root.reset();
+  scene().ResumeRoutine(*s);
   return RoutineHandle(s);
 }
 
 void Behaviour::StopRoutine(const RoutineHandle& h) {
-  auto s = h.state();
-  if (!s || s->finished) return;
-  s->stopRequested = true;
-  if (!s->running) {
-    s->finished = true;
-    s->root.reset();
-  }
+  if (auto s = h.state()) RequestStop(*s);
 }
 
 void Behaviour::StopAllRoutines() {
-  for (auto& s : routines_) {
-    if (s->finished) continue;
-    s->stopRequested = true;
-    if (!s->running) {
-      s->finished = true;
-      s->root.reset();
-    }
-  }
+  for (auto& s : routines_) RequestStop(*s);
 }
 
 int Behaviour::RunningRoutineCount() const {

@@ -25,6 +25,8 @@ struct CloneContext {
 class RefBase {
  public:
   RefBase() = default;
+  /// An untyped reference, for the runtime's own bookkeeping of lives.
+  explicit RefBase(Object* o) : obj_(o), life_(o ? o->life() : nullptr) {}
   RefBase(const RefBase& o) : obj_(o.obj_), life_(o.life_) { Register(); }
   RefBase& operator=(const RefBase& o) {
     obj_ = o.obj_;
@@ -42,7 +44,6 @@ class RefBase {
   }
 
  protected:
-  explicit RefBase(Object* o) : obj_(o), life_(o ? o->life() : nullptr) {}
   void Register() {
     if (CloneContext* c = CloneContext::Current()) c->refs.push_back(this);
   }

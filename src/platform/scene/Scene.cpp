@@ -258,12 +258,8 @@ void Scene::Destroy(Object& obj, float delay) {
     return;
   }
   if (delay > 0) {
-    timedDestroys_.push_back({RefBase(), &obj, app_->time().time() + delay});
-    // Remember the life so a target destroyed meanwhile is skipped.
-    struct Holder : RefBase {
-      explicit Holder(Object* o) : RefBase(o) {}
-    };
-    timedDestroys_.back().target = Holder(&obj);
+    // The life is kept so a target destroyed meanwhile is skipped.
+    timedDestroys_.push_back({RefBase(&obj), &obj, app_->time().time() + delay});
     return;
   }
   if (auto* n = dynamic_cast<SceneNode*>(&obj)) {
@@ -338,10 +334,7 @@ void Scene::FlushDestroyed() {
     auto nodes = std::move(pendingNodes_);
     pendingNodes_.clear();
     std::vector<RefBase> lives;
-    struct Holder : RefBase {
-      explicit Holder(Object* o) : RefBase(o) {}
-    };
-    for (SceneNode* n : nodes) lives.push_back(Holder(n));
+    for (SceneNode* n : nodes) lives.push_back(RefBase(n));
     for (size_t i = 0; i < nodes.size(); ++i) {
       // A node may already be gone with a destroyed ancestor.
       if (lives[i].IsAlive()) nodes[i]->scene_->DestroyNodeNow(*nodes[i]);
@@ -564,14 +557,7 @@ void Scene::RunEndOfFrameRoutines() {
 }
 
 void Scene::StopRoutinesOf(Behaviour& b) {
-  for (auto& s : b.routines_) {
-    if (s->finished) continue;
-    s->stopRequested = true;
-    if (!s->running) {
-      s->finished = true;
-      s->root.reset();
-    }
-  }
+  for (auto& s : b.routines_) RequestStop(*s);
   b.routines_.clear();
 }
 

@@ -89,6 +89,8 @@ class Scene {
   void RefreshActive(SceneNode& node);
   void SetComponentEnabled(Component& c, bool on);
   void RegisterRoutine(std::shared_ptr<RoutineState> s) { routines_.push_back(std::move(s)); }
+  /// Runs a routine to its next wait; reports a throw and ends it when done or stopped.
+  void ResumeRoutine(RoutineState& s);
   void StopRoutinesOf(Behaviour& b);
   void AddInvoke(Behaviour& b, const std::string& name, float delay, float rate,
                  std::function<void()> fn);
@@ -125,7 +127,6 @@ class Scene {
   void DestroyNodeNow(SceneNode& n);
   void DestroyComponentNow(Component& c);
   void MarkNodePending(SceneNode& n);
-  void ResumeRoutine(RoutineState& s);
   template <class F>
   void ForBehaviours(F&& f);
 

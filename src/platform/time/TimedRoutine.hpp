@@ -108,6 +108,17 @@ class TimedRoutine {
   Handle h_;
 };
 
+/// Ends a routine: at once, or, while it is running, when its current step
+/// reaches its next wait (a running coroutine frame cannot be destroyed).
+inline void RequestStop(RoutineState& s) {
+  if (s.finished) return;
+  s.stopRequested = true;
+  if (!s.running) {
+    s.finished = true;
+    s.root.reset();
+  }
+}
+
 namespace detail {
 /// Records the wait on the routine's shared state; the scheduler resumes it.
 void BeginWait(RoutineState& s, std::coroutine_handle<> h, WaitKind kind, double seconds,
