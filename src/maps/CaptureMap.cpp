@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/app/Application.hpp"
 #include "platform/core/Log.hpp"
@@ -19,19 +18,10 @@ namespace {
 // Replaces `path` whole or not at all: a reader never sees half a PNG.
 bool WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why) {
   std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      why = "cannot write in " + std::filesystem::path(path).parent_path().string();
-      return false;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      why = "writing " + tmp + " failed";
-      std::remove(tmp.c_str());
-      return false;
-    }
+  if (Status w = WriteFileBytes(tmp, bytes); !w.ok) {
+    why = w.message;
+    std::remove(tmp.c_str());
+    return false;
   }
   std::error_code ec;
   std::filesystem::rename(tmp, path, ec);
