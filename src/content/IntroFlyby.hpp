@@ -34,13 +34,8 @@ class IntroFlyby : public Behaviour {
     next.speed = speed;
     ++laps;
     // Cut, rather than swoop, the watching camera back behind the plane.
-    for (PlaneLookController* look : app().FindObjectsOfType<PlaneLookController>()) {
-      if (look->plane.get() != &node()) continue;
-      SceneNode& rig = look->node();
-      rig.set_position(start - node().forward() * look->followDistance +
-                       Vec3::Up() * look->followHeight);
-      rig.set_rotation(Quat::Euler(45, look->yaw(), 0));
-    }
+    for (PlaneLookController* look : app().FindObjectsOfType<PlaneLookController>())
+      if (look->plane.get() == &node()) look->SnapToPlane();
   }
 };
 

@@ -191,9 +191,11 @@ void AttachPlaneLookCamera(Scene& scene, SceneNode& plane) {
     return;
   }
   if (!cam->GetComponent<Camera>()) cam->AddComponent<Camera>();
-  cam->set_position(plane.position() - plane.forward() * 35 + Vec3::Up() * 25);
+  // The rig's view starts along the plane's heading (its yaw is read at start).
   cam->set_rotation(Quat::Euler(45, plane.eulerAngles().y, 0));
-  cam->AddComponent<PlaneLookController>().plane = &plane;
+  auto& look = cam->AddComponent<PlaneLookController>();
+  look.plane = &plane;
+  cam->set_position(look.TargetPosition());
 }
 
 }  // namespace isl::content

@@ -49,15 +49,25 @@ void PlaneLookController::HandleTouchLook() {
   }
 }
 
+Vec3 PlaneLookController::TargetPosition() const {
+  const SceneNode& p = *plane;
+  return p.position() - p.forward() * followDistance + Vec3::Up() * followHeight;
+}
+
+Quat PlaneLookController::TargetRotation() const {
+  return Quat::Euler(kLookDownPitch, yaw_, 0);
+}
+
+void PlaneLookController::SnapToPlane() {
+  if (plane) node().SetPositionAndRotation(TargetPosition(), TargetRotation());
+}
+
 void PlaneLookController::FollowPlane() {
-  SceneNode* p = plane.get();
-  if (!p) return;
+  if (!plane) return;
   SceneNode& self = node();
   float t = Clamp01(smoothSpeed * app().time().deltaTime());
-  Quat targetRot = Quat::Euler(kLookDownPitch, yaw_, 0);
-  Vec3 targetPos = p->position() - p->forward() * followDistance + Vec3::Up() * followHeight;
-  self.set_position(Lerp(self.position(), targetPos, t));
-  self.set_rotation(Lerp(self.rotation(), targetRot, t));
+  self.set_position(Lerp(self.position(), TargetPosition(), t));
+  self.set_rotation(Lerp(self.rotation(), TargetRotation(), t));
 }
 
 }  // namespace isl

@@ -21,6 +21,12 @@ class PlaneLookController : public Behaviour {
   void Update() override;
   void HandleTouchLook();
   void FollowPlane();
+  /// Where the rig settles: behind and above the plane, looking down along
+  /// the view's yaw. Only meaningful while `plane` is set.
+  Vec3 TargetPosition() const;
+  Quat TargetRotation() const;
+  /// Jumps to the settled pose at once (a cut instead of a swoop).
+  void SnapToPlane();
   /// Kept for scenes that call them; the mouse drag is part of HandleTouchLook.
   void EnableCursorDesktop() {}
   void HandleMouseLook() {}
