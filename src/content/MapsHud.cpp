@@ -69,6 +69,8 @@ SceneNode& TopDownCamera(Scene& scene, const std::string& name, SceneNode* paren
 void BuildMapsHud(Scene& scene, const MapsHudOptions& opt) {
   SceneNode* player = scene.FindPath("Player");
   if (!player) Log::Warning("maps HUD: the scene has no \"Player\"; the maps follow nothing");
+  // One arrow picture serves all three heading markers.
+  SpritePtr arrow = MakeSprite(ArrowTexture(), "arrow");
 
   // Minimap: a top-down camera above the player into a render texture.
   auto miniRt = std::make_shared<Texture>(opt.minimapPixels, opt.minimapPixels, true);
@@ -92,12 +94,12 @@ void BuildMapsHud(Scene& scene, const MapsHudOptions& opt) {
                                    Color::White(), MakeSprite(miniRt, "MiniMap"));
   mini.raycastTarget = true;
   Image& marker = uikit::CreateImage(mini.node(), "PlayerIcon", {{0.5f, 0.5f}, {22, 22}, {}},
-                                     Color::White(), MakeSprite(ArrowTexture(), "arrow"));
+                                     Color::White(), arrow);
   marker.raycastTarget = false;
   marker.node().AddComponent<PlayerMinimapIcon>().player = player;
   // The compass arrow under the frame.
   Image& compass = uikit::CreateImage(canvas, "Flowicon", {{1, 1}, {24, 24}, {-362, -182}},
-                                      {0.85f, 0.95f, 1, 1}, MakeSprite(ArrowTexture(), "compass"));
+                                      {0.85f, 0.95f, 1, 1}, arrow);
   compass.raycastTarget = false;
   compass.node().AddComponent<Flowicon>().player = player;
   Button& open = uikit::CreateButton(frame.node(), "MapButton", "MAP", {{0, 0}, {54, 26}, {4, 4}});
@@ -116,7 +118,7 @@ void BuildMapsHud(Scene& scene, const MapsHudOptions& opt) {
   mapImage.node().AddComponent<MapDrag>();
   Image& fullMarker =
       uikit::CreateImage(mapImage.node(), "PlayerIcon", {{0.5f, 0.5f}, {20, 20}, {}},
-                         Color::White(), MakeSprite(ArrowTexture(), "arrow"));
+                         Color::White(), arrow);
   fullMarker.raycastTarget = false;
   fullMarker.node().AddComponent<FullMapPlayerIcon>().player = player;
   auto& placer = fullMarker.node().AddComponent<MapMarkerPlacer>();
