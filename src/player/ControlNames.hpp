@@ -33,8 +33,7 @@ inline constexpr const char* kPause = "Pause";
 /// Every axis name, for parsers that must tell axes from buttons.
 inline constexpr const char* kAxes[] = {kHorizontal, kVertical, kMouseX, kMouseY};
 /// Every button name the game reads.
-inline constexpr const char* kButtons[] = {kSprint, kJump,   kCover, kAim,  kAimShoulder,
-                                           kFire,   kChange, kReload, kDrop, kPick,
-                                           kAidkit, kPause};
+inline constexpr const char* kButtons[] = {kSprint, kJump,   kCover, kAim,  kAimShoulder, kFire,
+                                           kChange, kReload, kDrop,  kPick, kAidkit,      kPause};
 
 }  // namespace isl::controls
