@@ -168,15 +168,15 @@ bool GlRenderer::Init(std::string& error) {
   struct {
     GlProgram* p;
     const char *vs, *fs, *name, *defines;
-  } programs[] = {{&lit_, glsl::kLitVertex, glsl::kLitFragment, "lit", nullptr},
-                  {&litInstanced_, glsl::kLitVertex, glsl::kLitFragment, "instanced lit", instanced},
-                  {&depth_, glsl::kDepthVertex, glsl::kDepthFragment, "depth", nullptr},
-                  {&depthInstanced_, glsl::kDepthVertex, glsl::kDepthFragment, "instanced depth",
-                   instanced},
-                  {&sky_, glsl::kSkyVertex, glsl::kSkyFragment, "sky", nullptr},
-                  {&particle_, glsl::kParticleVertex, glsl::kParticleFragment, "particle", nullptr},
-                  {&post_, glsl::kPostVertex, glsl::kPostFragment, "post", nullptr},
-                  {&overlay_, glsl::kOverlayVertex, glsl::kOverlayFragment, "overlay", nullptr}};
+  } programs[] = {
+      {&lit_, glsl::kLitVertex, glsl::kLitFragment, "lit", nullptr},
+      {&litInstanced_, glsl::kLitVertex, glsl::kLitFragment, "instanced lit", instanced},
+      {&depth_, glsl::kDepthVertex, glsl::kDepthFragment, "depth", nullptr},
+      {&depthInstanced_, glsl::kDepthVertex, glsl::kDepthFragment, "instanced depth", instanced},
+      {&sky_, glsl::kSkyVertex, glsl::kSkyFragment, "sky", nullptr},
+      {&particle_, glsl::kParticleVertex, glsl::kParticleFragment, "particle", nullptr},
+      {&post_, glsl::kPostVertex, glsl::kPostFragment, "post", nullptr},
+      {&overlay_, glsl::kOverlayVertex, glsl::kOverlayFragment, "overlay", nullptr}};
   for (auto& p : programs)
     if (!p.p->Build(p.vs, p.fs, error, p.defines)) {
       error = std::string(p.name) + " shader: " + error;
@@ -417,6 +417,9 @@ struct GlRenderer::CameraPass {
   bool optimized;
   Vec3 camPos, camForward, sunDir;
   float farZ = 0;
+  // A map's detail distance: where a 60-degree view 720 pixels high shows
+  // as much ground per pixel as this orthographic view.
+  float orthoDetailDistance = 0;
   Mat4 viewProj;
   float planes[6][4] = {};
   bool shadows = false;
@@ -436,16 +439,24 @@ void GlRenderer::DrawCamera(Renderer& r, Camera& cam, int shadowResolution, Rend
   float aspect = static_cast<float>(target->width) / target->height;
   p.viewProj = cam.ProjectionMatrix(aspect) * cam.ViewMatrix();
   FrustumPlanes(p.viewProj, p.planes);
+  if (cam.orthographic)
+    p.orthoDetailDistance =
+        (2 * cam.orthographicSize / target->height) / (2 * std::tan(kPi / 6) / 720);
   p.sunDir = p.env.sunDirection.Normalized();
   if (p.sunDir.SqrLength() < 0.5f) p.sunDir = Vec3::Down();
   p.shadows = shadowResolution > 0 && !cam.orthographic;
   p.shadowResolution = shadowResolution;
   if (p.shadows) SetUpShadowView(p);
   Gather(r, p, stats);
+  // Nothing near casts a shadow (a view from high above): no shadow pass, no lookups.
+  if (p.optimized && p.casters.empty()) p.shadows = false;
   if (p.shadows) ShadowPass(p, stats);
-  ClearAndSky(p, stats);
+  Clear(p);
+  // The light way draws the sky behind the opaque scene, where nothing covers it.
+  if (!p.optimized) SkyPass(p, stats);
   SetLitUniforms(p);
   OpaquePass(p, stats);
+  if (p.optimized) SkyPass(p, stats);
   SeaPass(p, stats);
   TransparentPass(p, stats);
   ParticlePass(r, p, stats);
@@ -491,18 +502,30 @@ void GlRenderer::Gather(Renderer& r, CameraPass& p, RenderStats& stats) {
     // An orthographic view (a map) sees as far sideways as its size: only depth counts.
     float dist =
         p.cam.orthographic ? Dot(center - p.camPos, p.camForward) : Distance(center, p.camPos);
-    const MeshPtr* mesh = p.optimized ? MeshAt(*mr, dist, detail) : &mr->mesh;
+    // Detail by how near the closest part is: a big merged block near the
+    // camera stays detailed where it is near.
+    float nearest =
+        p.cam.orthographic ? p.orthoDetailDistance : Distance(p.camPos, Max(lo, Min(p.camPos, hi)));
+    const MeshPtr* mesh = p.optimized ? MeshAt(*mr, nearest, detail) : &mr->mesh;
     if (!mesh) {
       ++stats.culled;
       continue;
     }
     Vec3 scale = n.lossyScale();
-    DrawItem item{mr, mesh->get(), mesh, Mat4::TRS(n.position(), n.rotation(), scale), dist,
-                  UniformScale(scale)};
+    DrawItem item{mr,   mesh->get(),        mesh, Mat4::TRS(n.position(), n.rotation(), scale),
+                  dist, UniformScale(scale)};
     if (p.shadows && mr->castShadows && !mr->material.transparent() &&
         dist - radius < shadowDistance &&
-        (!p.optimized || SphereVisible(p.lightPlanes, center, radius)))
-      p.casters.push_back(item);
+        (!p.optimized || SphereVisible(p.lightPlanes, center, radius))) {
+      DrawItem caster = item;
+      // A shadow shows an outline only: a coarser level serves from half the distance.
+      if (p.optimized)
+        if (const MeshPtr* coarse = MeshAt(*mr, nearest * 2, detail)) {
+          caster.meshPtr = coarse;
+          caster.mesh = coarse->get();
+        }
+      p.casters.push_back(caster);
+    }
     if (dist - radius > p.farZ || !SphereVisible(p.planes, center, radius)) {
       ++stats.culled;
       continue;
@@ -552,9 +575,8 @@ void GlRenderer::ShadowPass(CameraPass& p, RenderStats& stats) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   if (p.optimized)
-    std::sort(p.casters.begin(), p.casters.end(), [](const DrawItem& a, const DrawItem& b) {
-      return a.mesh < b.mesh;
-    });
+    std::sort(p.casters.begin(), p.casters.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
   depthInstanced_.Use();
   depthInstanced_.Set("uViewProj", p.lightVP);
   depth_.Use();
@@ -595,7 +617,7 @@ void GlRenderer::ShadowPass(CameraPass& p, RenderStats& stats) {
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlRenderer::ClearAndSky(CameraPass& p, RenderStats& stats) {
+void GlRenderer::Clear(CameraPass& p) {
   glBindFramebuffer(GL_FRAMEBUFFER, p.target->fbo);
   glViewport(0, 0, p.target->width, p.target->height);
   glDepthMask(GL_TRUE);
@@ -606,9 +628,19 @@ void GlRenderer::ClearAndSky(CameraPass& p, RenderStats& stats) {
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
-  if (cam.clearFlags != CameraClear::Sky) return;
-  glDisable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::SkyPass(CameraPass& p, RenderStats& stats) {
+  if (p.cam.clearFlags != CameraClear::Sky) return;
+  if (p.optimized) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
   glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
   sky_.Use();
   sky_.Set("uInvViewProj", p.viewProj.Inverse());
   sky_.Set("uZenith", Rgb(p.env.skyZenith));
@@ -619,6 +651,8 @@ void GlRenderer::ClearAndSky(CameraPass& p, RenderStats& stats) {
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.drawCalls;
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::SetLitUniforms(CameraPass& p) {
@@ -681,7 +715,31 @@ void GlRenderer::OpaquePass(CameraPass& p, RenderStats& stats) {
   // with instancing, repeated meshes gather into runs (each run drawn at once).
   std::sort(p.opaque.begin(), p.opaque.end(),
             [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
-  if (p.optimized) std::stable_sort(p.opaque.begin(), p.opaque.end(), BatchOrder);
+  if (p.optimized) {
+    // Each run takes the place of its nearest member.
+    std::vector<DrawItem>& v = p.opaque;
+    std::vector<float> runStart(v.size());
+    std::vector<size_t> byLook(v.size());
+    for (size_t k = 0; k < v.size(); ++k) byLook[k] = k;
+    std::stable_sort(byLook.begin(), byLook.end(),
+                     [&](size_t a, size_t b) { return BatchOrder(v[a], v[b]); });
+    for (size_t k = 0; k < byLook.size();) {
+      size_t e = k + 1;
+      while (e < byLook.size() && SameBatch(v[byLook[k]], v[byLook[e]])) ++e;
+      for (size_t m = k; m < e; ++m) runStart[byLook[m]] = v[byLook[k]].distance;
+      k = e;
+    }
+    std::vector<size_t> order(v.size());
+    for (size_t k = 0; k < v.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      if (runStart[a] != runStart[b]) return runStart[a] < runStart[b];
+      return BatchOrder(v[a], v[b]);
+    });
+    std::vector<DrawItem> sorted;
+    sorted.reserve(v.size());
+    for (size_t k : order) sorted.push_back(v[k]);
+    v.swap(sorted);
+  }
   auto many = [&](size_t from, size_t to) {
     const DrawItem& first = p.opaque[from];
     GpuMesh* g = Upload(*first.meshPtr);
@@ -695,7 +753,8 @@ void GlRenderer::OpaquePass(CameraPass& p, RenderStats& stats) {
     stats.instanced += n;
     stats.triangles += g->vertexCount / 3 * n;
   };
-  DrawRuns(p.opaque, p.optimized, [&](const DrawItem& it) { DrawLit(it, stats); }, many);
+  DrawRuns(
+      p.opaque, p.optimized, [&](const DrawItem& it) { DrawLit(it, stats); }, many);
 }
 
 void GlRenderer::SeaPass(CameraPass& p, RenderStats& stats) {
@@ -772,8 +831,18 @@ void GlRenderer::ParticlePass(Renderer& r, CameraPass& p, RenderStats& stats) {
   }
 }
 
-void GlRenderer::FinishScreen(const ColorCorrectionCurves* curves) {
+void GlRenderer::FinishScreen(const ColorCorrectionCurves* curves, bool copyWhenPlain) {
   if (!scene_.fbo) BeginScreen();
+  bool on = curves && curves->isActiveAndEnabled();
+  if (!on && copyWhenPlain) {
+    // No grading: a copy costs less than a full-screen shading pass.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final_.fbo);
+    glBlitFramebuffer(0, 0, scene_.width, scene_.height, 0, 0, final_.width, final_.height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
+    return;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
   glViewport(0, 0, final_.width, final_.height);
   glDisable(GL_DEPTH_TEST);
@@ -782,7 +851,6 @@ void GlRenderer::FinishScreen(const ColorCorrectionCurves* curves) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, scene_.color);
   post_.Set("uScene", 0);
-  bool on = curves && curves->isActiveAndEnabled();
   post_.Set("uCurves", on ? 1 : 0);
   if (on) {
     auto table = curves->BuildLookup();

@@ -74,8 +74,9 @@ class GlRenderer {
   /// Draws one camera into its render texture or the screen's scene image.
   void DrawCamera(Renderer& r, Camera& cam, int shadowResolution, RenderStats& stats);
   void BeginScreen();
-  /// Scene image to the final image, through the curves when given and enabled.
-  void FinishScreen(const ColorCorrectionCurves* curves);
+  /// Scene image to the final image, through the curves when given and
+  /// enabled; without them a plain copy when `copyWhenPlain`.
+  void FinishScreen(const ColorCorrectionCurves* curves, bool copyWhenPlain);
   void DrawOverlay(const std::vector<OverlayQuad>& quads);
   /// Copies the final image to the default framebuffer (`width` x `height`).
   void PresentTo(int width, int height);
@@ -105,7 +106,8 @@ class GlRenderer {
   void SetUpShadowView(CameraPass& p);
   void Gather(Renderer& r, CameraPass& p, RenderStats& stats);
   void ShadowPass(CameraPass& p, RenderStats& stats);
-  void ClearAndSky(CameraPass& p, RenderStats& stats);
+  void Clear(CameraPass& p);
+  void SkyPass(CameraPass& p, RenderStats& stats);
   void SetLitUniforms(CameraPass& p);
   void OpaquePass(CameraPass& p, RenderStats& stats);
   void SeaPass(CameraPass& p, RenderStats& stats);
@@ -123,9 +125,9 @@ class GlRenderer {
   void CollectGarbage();
 
   GlProgram lit_, litInstanced_, depth_, depthInstanced_, sky_, particle_, post_, overlay_;
-  GLuint instanceVbo_ = 0;            // model matrices of one instanced draw
-  std::vector<float> instanceData_;   // reused each draw
-  std::vector<float> particleData_;   // reused each pass
+  GLuint instanceVbo_ = 0;           // model matrices of one instanced draw
+  std::vector<float> instanceData_;  // reused each draw
+  std::vector<float> particleData_;  // reused each pass
   GLuint emptyVao_ = 0;
   GLuint dynVao_ = 0, dynVbo_ = 0;  // particles
   GLuint overlayVao_ = 0, overlayVbo_ = 0;

@@ -134,7 +134,8 @@ out vec2 vNdc;
 void main() {
   vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
   vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  // On the far plane: drawn after the opaque scene it shades only what shows.
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
