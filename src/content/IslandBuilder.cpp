@@ -41,7 +41,7 @@ const char* PropName(PropKind k) {
 // Metres (before the quality preset's detail scale) where coarser meshes take
 // over; measured from the nearest point of what is drawn.
 constexpr int kTerrainChunkCells = 32;
-constexpr float kTerrainHalfStepAt = 110, kTerrainQuarterStepAt = 280;
+constexpr float kTerrainHalfStepAt = 200, kTerrainQuarterStepAt = 480;
 constexpr float kBuildingSimpleAt = 90, kBuildingShellAt = 260;
 constexpr float kBuildingCell = 64;  // ground-plan cell of a merged block of houses
 constexpr float kTreeFarAt = 70, kTreeDistantAt = 220, kBushFarAt = 45, kBushCullAt = 160;

@@ -191,26 +191,51 @@ MeshPtr MakeTerrainChunkMesh(const IslandData& d, int i0, int j0, int cells, int
   auto p = [&](int i, int j) { return Vec3{i * cs, h(i, j), j * cs}; };
   auto m = std::make_shared<Mesh>();
   m->name = "Terrain chunk";
-  auto tri = [&](Vec3 a, Vec3 b, Vec3 c) {
+  // A coarse face takes the mean colour of the fine faces under it, so the
+  // island keeps its look from afar instead of showing one sample's jitter.
+  auto fineColour = [&](int i, int j) {
+    Vec3 a = p(i, j), b = p(i + 1, j), c = p(i + 1, j + 1), e = p(i, j + 1);
+    Vec3 n = Cross(c - a, b - e);
+    if (n.y < 0) n = -n;
+    return TerrainColor(d, (a + b + c + e) * 0.25f + corner, n.Normalized());
+  };
+  auto coarseColour = [&](int i, int j, int ni, int nj) {
+    Color sum{0, 0, 0, 0};
+    int count = 0;
+    for (int y = j; y < nj; ++y)
+      for (int x = i; x < ni; ++x, ++count) {
+        Color c = fineColour(x, y);
+        sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b, 0};
+      }
+    return Color{sum.r / count, sum.g / count, sum.b / count, 1};
+  };
+  auto tri = [&](Vec3 a, Vec3 b, Vec3 c, const Color* colour) {
     Vec3 n = Cross(b - a, c - a);
     if (n.y < 0) {
       std::swap(b, c);
       n = -n;
     }
-    m->AddTriangle(a, b, c, TerrainColor(d, (a + b + c) / 3.0f + corner, n.Normalized()));
+    m->AddTriangle(a, b, c,
+                   colour ? *colour : TerrainColor(d, (a + b + c) / 3.0f + corner, n.Normalized()));
   };
   int i1 = std::min(i0 + cells, last), j1 = std::min(j0 + cells, last);
   for (int j = j0; j < j1; j += step)
     for (int i = i0; i < i1; i += step) {
       int ni = std::min(i + step, i1), nj = std::min(j + step, j1);
       Vec3 a = p(i, j), b = p(ni, j), c = p(ni, nj), e = p(i, nj);
+      Color mean;
+      const Color* colour = nullptr;
+      if (step > 1) {
+        mean = coarseColour(i, j, ni, nj);
+        colour = &mean;
+      }
       // Alternate the diagonal so the facets do not all lean one way.
       if (((i + j) / step) & 1) {
-        tri(a, b, c);
-        tri(a, c, e);
+        tri(a, b, c, colour);
+        tri(a, c, e, colour);
       } else {
-        tri(a, b, e);
-        tri(b, c, e);
+        tri(a, b, e, colour);
+        tri(b, c, e, colour);
       }
     }
   if (skirt > 0) {
