@@ -87,7 +87,8 @@ TEST_F(LightDrawingTest, LevelsOfDetailAndCullDistanceFollowTheNearestPoint) {
     mr.cullDistance = 400;
   });
   Renderer& r = app->System<Renderer>();
-  r.SetQualityLevel(3);  // detail scale 1
+  r.SetQualityLevel(3);
+  const float k = r.qualityPreset().detailScale;  // scales every distance below
   SceneNode* cam = app->Find("Main Camera");
   auto trianglesAt = [&](float d) {
     cam->SetPositionAndRotation({0, 0, -d}, Quat::Identity());
@@ -96,13 +97,13 @@ TEST_F(LightDrawingTest, LevelsOfDetailAndCullDistanceFollowTheNearestPoint) {
   };
   int full = MakeSphere(1, 24, 16)->triangleCount(), mid = MakeSphere(1, 8, 6)->triangleCount();
   // Distances are to the nearest point: the sphere's bounds reach 1 towards the camera.
-  EXPECT_EQ(trianglesAt(50.5f), full);
-  EXPECT_EQ(trianglesAt(51.5f), mid);
-  EXPECT_EQ(trianglesAt(160), 12);
-  EXPECT_EQ(trianglesAt(402), 0);
+  EXPECT_EQ(trianglesAt(50 * k + 0.5f), full);
+  EXPECT_EQ(trianglesAt(50 * k + 1.5f), mid);
+  EXPECT_EQ(trianglesAt(160 * k), 12);
+  EXPECT_EQ(trianglesAt(400 * k + 2), 0);
   // The plain way ignores them all.
   r.SetOptimizedDrawing(false);
-  EXPECT_EQ(trianglesAt(402), full);
+  EXPECT_EQ(trianglesAt(400 * k + 2), full);
 }
 
 class StaticBatchTest : public test::AppFixture {};
