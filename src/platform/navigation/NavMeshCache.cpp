@@ -14,8 +14,8 @@ namespace isl {
 namespace {
 
 constexpr char kMagic[8] = {'I', 'S', 'L', 'N', 'A', 'V', '0', '2'};
-// Caches of earlier versions are outdated, not damaged.
-constexpr char kOldMagicPrefix[6] = {'I', 'S', 'L', 'N', 'A', 'V'};
+// A cache of the earlier format is outdated, not damaged.
+constexpr char kOldMagic[8] = {'I', 'S', 'L', 'N', 'A', 'V', '0', '1'};
 constexpr char kEnd[8] = {'I', 'S', 'L', 'N', 'A', 'V', 'E', 'N'};
 constexpr uint32_t kMaxTiles = 1u << 16;
 constexpr uint32_t kMaxTileBytes = 64u << 20;
@@ -181,9 +181,8 @@ std::string EncodeNavMeshCache(uint64_t inputHash, const BuiltNavMesh& m) {
 
 NavCacheResult DecodeNavMeshCache(std::string_view bytes, uint64_t inputHash, BuiltNavMesh& m) {
   auto damaged = [](std::string why) { return NavCacheResult{NavCacheOutcome::Damaged, why}; };
-  if (bytes.size() >= sizeof kMagic && std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0 &&
-      std::memcmp(bytes.data(), kOldMagicPrefix, sizeof kOldMagicPrefix) == 0 && bytes[6] == '0' &&
-      bytes[7] < kMagic[7] && bytes[7] >= '0')
+  if (bytes.size() >= sizeof kOldMagic &&
+      std::memcmp(bytes.data(), kOldMagic, sizeof kOldMagic) == 0)
     return {NavCacheOutcome::Stale, {}};
   const size_t trailer = sizeof kEnd + sizeof(uint64_t);
   if (bytes.size() < sizeof kMagic + trailer || std::memcmp(bytes.data(), kMagic, sizeof kMagic))

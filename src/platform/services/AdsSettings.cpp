@@ -74,13 +74,14 @@ class PositionedSax {
   template <class Exception>
   bool parse_error(std::size_t position, const std::string&, const Exception& ex) {
     failed = true;
-    this->position = position;
+    // The parser counts the bytes it read, the offending one included.
+    this->position = position > 0 ? position - 1 : 0;
     reason = ParseReason(ex.what());
     return false;
   }
 
   bool failed = false;
-  std::size_t position = 0;  // bytes read when it stopped
+  std::size_t position = 0;  // byte offset where it stopped
   std::string reason;
 
  private:
@@ -173,7 +174,7 @@ AdsSettings ParseAdsSettings(std::string_view text, const std::string& path) {
   json::sax_parse(text.begin(), text.end(), &sax, json::input_format_t::json, /*strict=*/true,
                   /*ignore_comments=*/true);
   if (sax.failed) {
-    auto [line, column] = LineAndColumn(text, sax.position > 0 ? sax.position - 1 : 0);
+    auto [line, column] = LineAndColumn(text, sax.position);
     Log::Error("ads settings: " + path + " is not valid JSON at line " + std::to_string(line) +
                ", column " + std::to_string(column) + " (" + sax.reason +
                "); using the built-in settings (the file is left as it is)");
