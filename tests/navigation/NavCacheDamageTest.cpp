@@ -4,6 +4,7 @@
 // refused as well.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -135,6 +136,34 @@ TEST_F(NavCacheDamageTest, ConsistentChecksumsDoNotMakeInconsistentTilesAcceptab
        [&](BuiltNavMesh& m) { firstPoly(m)->neis[0] = 30000; }},
       {"a polygon with too many corners", [&](BuiltNavMesh& m) { firstPoly(m)->vertCount = 9; }},
       {"bounds that are not numbers", [&](BuiltNavMesh& m) { header(m)->bmin[1] = INFINITY; }},
+      // Found by the fuzz target: each crashed Detour before it was checked.
+      {"detail triangles without a boundary edge",
+       [&](BuiltNavMesh& m) {
+         dtMeshHeader* h = header(m);
+         auto a4 = [](size_t n) { return (n + 3) & ~size_t{3}; };
+         size_t at = a4(sizeof(dtMeshHeader)) + a4(12 * h->vertCount) +
+                     a4(sizeof(dtPoly) * h->polyCount) + a4(sizeof(dtLink) * h->maxLinkCount) +
+                     a4(sizeof(dtPolyDetail) * h->detailMeshCount) + a4(12 * h->detailVertCount);
+         for (int t = 0; t < h->detailTriCount; ++t) m.tiles[0].data[at + t * 4 + 3] = 0;
+       }},
+      {"a search tree that jumps backwards",
+       [&](BuiltNavMesh& m) {
+         dtMeshHeader* h = header(m);
+         ASSERT_GT(h->bvNodeCount, 0);
+         auto a4 = [](size_t n) { return (n + 3) & ~size_t{3}; };
+         size_t at = a4(sizeof(dtMeshHeader)) + a4(12 * h->vertCount) +
+                     a4(sizeof(dtPoly) * h->polyCount) + a4(sizeof(dtLink) * h->maxLinkCount) +
+                     a4(sizeof(dtPolyDetail) * h->detailMeshCount) + a4(12 * h->detailVertCount) +
+                     a4(4 * h->detailTriCount);
+         int escape = INT_MIN;
+         std::memcpy(m.tiles[0].data.data() + at + offsetof(dtBVNode, i), &escape, sizeof escape);
+       }},
+      {"a vertex a billion units away",
+       [&](BuiltNavMesh& m) {
+         float far = 1e9f;
+         size_t at = (sizeof(dtMeshHeader) + 3) & ~size_t{3};
+         std::memcpy(m.tiles[0].data.data() + at, &far, sizeof far);
+       }},
       {"a truncated tile",
        [&](BuiltNavMesh& m) { m.tiles[0].data.resize(m.tiles[0].data.size() - 4); }},
   };

@@ -3,6 +3,7 @@
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -20,7 +21,7 @@ constexpr char kEnd[8] = {'I', 'S', 'L', 'N', 'A', 'V', 'E', 'N'};
 constexpr uint32_t kMaxTiles = 1u << 16;
 constexpr uint32_t kMaxTileBytes = 64u << 20;
 
-uint64_t Fnv1a(std::string_view bytes) {
+uint64_t Fnv1a64(std::string_view bytes) {
   uint64_t h = 1469598103934665603ull;
   for (unsigned char c : bytes) {
     h ^= c;
@@ -47,9 +48,18 @@ struct Cursor {
   }
 };
 
+// No coordinate of a real world comes near this (1,000 km); Detour squares
+// distances, and beyond it they overflow to infinity and its searches fail
+// in ways it does not check.
+constexpr float kMaxCoordinate = 1e6f;
+
+bool Sensible(float v) {
+  return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate;
+}
+
 bool Finite(const float* v, int n) {
   for (int i = 0; i < n; ++i)
-    if (!std::isfinite(v[i])) return false;
+    if (!Sensible(v[i])) return false;
   return true;
 }
 
@@ -61,7 +71,7 @@ T At(const std::vector<unsigned char>& data, size_t offset, size_t index) {
 }
 
 std::string CheckParams(const dtNavMeshParams& p, uint32_t tiles) {
-  if (!Finite(p.orig, 3) || !std::isfinite(p.tileWidth) || !std::isfinite(p.tileHeight) ||
+  if (!Finite(p.orig, 3) || !Sensible(p.tileWidth) || !Sensible(p.tileHeight) ||
       !(p.tileWidth > 0) || !(p.tileHeight > 0))
     return "the mesh origin or tile size is not a sensible number";
   if (p.maxTiles < 1 || p.maxTiles > static_cast<int>(kMaxTiles) || p.maxPolys < 1 ||
@@ -94,9 +104,9 @@ std::string CheckTile(const TileBlob& t, const dtNavMeshParams& p) {
   if (h.offMeshBase > h.polyCount || h.offMeshConCount != h.polyCount - h.offMeshBase)
     return "its off-mesh connections do not add up";
   if (h.detailMeshCount < h.offMeshBase) return "some polygons lack their detail mesh";
-  if (!Finite(h.bmin, 3) || !Finite(h.bmax, 3) || !std::isfinite(h.bvQuantFactor) ||
-      !std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) ||
-      !std::isfinite(h.walkableClimb))
+  if (!Finite(h.bmin, 3) || !Finite(h.bmax, 3) || !Sensible(h.bvQuantFactor) ||
+      !(h.bvQuantFactor > 0) || !Sensible(h.walkableHeight) || !Sensible(h.walkableRadius) ||
+      !Sensible(h.walkableClimb))
     return "its bounds are not sensible numbers";
   // A tile sits in its own cell of the grid.
   const float slack = 0.01f + 0.001f * std::max(p.tileWidth, p.tileHeight);
@@ -118,10 +128,9 @@ std::string CheckTile(const TileBlob& t, const dtNavMeshParams& p) {
   if (end != d.size()) return "its size does not match its header";
 
   for (int i = 0; i < h.vertCount * 3; ++i)
-    if (!std::isfinite(At<float>(d, offVerts, i))) return "a vertex is not a sensible number";
+    if (!Sensible(At<float>(d, offVerts, i))) return "a vertex is not a sensible number";
   for (int i = 0; i < h.detailVertCount * 3; ++i)
-    if (!std::isfinite(At<float>(d, offDVerts, i)))
-      return "a detail vertex is not a sensible number";
+    if (!Sensible(At<float>(d, offDVerts, i))) return "a detail vertex is not a sensible number";
   for (int i = 0; i < h.polyCount; ++i) {
     const dtPoly poly = At<dtPoly>(d, offPolys, i);
     const bool offMesh = i >= h.offMeshBase;
@@ -142,26 +151,40 @@ std::string CheckTile(const TileBlob& t, const dtNavMeshParams& p) {
     if (uint64_t(pd.vertBase) + pd.vertCount > uint64_t(h.detailVertCount) ||
         uint64_t(pd.triBase) + pd.triCount > uint64_t(h.detailTriCount))
       return "the detail mesh of polygon " + std::to_string(i) + " runs past its arrays";
-    for (int k = 0; k < pd.triCount; ++k)
+    // Detour's nearest-point search walks the detail edges marked as the
+    // polygon's boundary and reads through a null pointer when it finds none.
+    bool boundary = false;
+    for (int k = 0; k < pd.triCount; ++k) {
+      const unsigned char* tri = &d[offDTris + (uint64_t(pd.triBase) + k) * 4];
       for (int c = 0; c < 3; ++c) {
-        unsigned char v = d[offDTris + (uint64_t(pd.triBase) + k) * 4 + c];
-        if (v >= poly.vertCount + pd.vertCount)
+        if (tri[c] >= poly.vertCount + pd.vertCount)
           return "the detail mesh of polygon " + std::to_string(i) + " names a missing vertex";
+        boundary |= (dtGetDetailTriEdgeFlags(tri[3], c) & DT_DETAIL_EDGE_BOUNDARY) != 0;
       }
+    }
+    if (!boundary)
+      return "the detail mesh of polygon " + std::to_string(i) + " has no boundary edge";
   }
   for (int i = 0; i < h.bvNodeCount; ++i) {
     const dtBVNode n = At<dtBVNode>(d, offBv, i);
     if (n.i >= h.polyCount) return "its search tree names a missing polygon";
+    // A negative index skips forward past a subtree; it must stay in the tree.
+    if (n.i < 0 && (n.i == INT_MIN || i + int64_t{-n.i} > h.bvNodeCount))
+      return "its search tree jumps outside itself";
   }
   for (int i = 0; i < h.offMeshConCount; ++i) {
     const dtOffMeshConnection c = At<dtOffMeshConnection>(d, offCons, i);
-    if (c.poly != h.offMeshBase + i || !Finite(c.pos, 6) || !std::isfinite(c.rad) || c.rad < 0)
+    if (c.poly != h.offMeshBase + i || !Finite(c.pos, 6) || !Sensible(c.rad) || c.rad < 0)
       return "off-mesh connection " + std::to_string(i) + " is inconsistent";
   }
   return {};
 }
 
 }  // namespace
+
+uint64_t NavCacheChecksum(std::string_view bytes) {
+  return Fnv1a64(bytes);
+}
 
 std::string EncodeNavMeshCache(uint64_t inputHash, const BuiltNavMesh& m) {
   std::string out(kMagic, sizeof kMagic);
@@ -175,7 +198,7 @@ std::string EncodeNavMeshCache(uint64_t inputHash, const BuiltNavMesh& m) {
     out.append(reinterpret_cast<const char*>(t.data.data()), t.data.size());
   }
   out.append(kEnd, sizeof kEnd);
-  Put(out, Fnv1a(out));
+  Put(out, NavCacheChecksum(out));
   return out;
 }
 
@@ -191,7 +214,7 @@ NavCacheResult DecodeNavMeshCache(std::string_view bytes, uint64_t inputHash, Bu
   std::memcpy(&sum, bytes.data() + bytes.size() - sizeof sum, sizeof sum);
   if (std::memcmp(bytes.data() + bytes.size() - trailer, kEnd, sizeof kEnd) != 0)
     return damaged("its end is missing");
-  if (Fnv1a(bytes.substr(0, bytes.size() - sizeof sum)) != sum)
+  if (NavCacheChecksum(bytes.substr(0, bytes.size() - sizeof sum)) != sum)
     return damaged("its checksum does not match");
 
   Cursor c{bytes.substr(0, bytes.size() - trailer), sizeof kMagic};

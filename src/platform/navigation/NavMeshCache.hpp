@@ -27,6 +27,8 @@ struct NavCacheResult {
   std::string problem;  // why it is damaged
 };
 
+/// The checksum a cache file ends with, over every byte before it.
+uint64_t NavCacheChecksum(std::string_view bytes);
 /// The file's bytes for a built mesh.
 std::string EncodeNavMeshCache(uint64_t inputHash, const BuiltNavMesh& mesh);
 /// Checks `bytes` whole; on Loaded `mesh` holds its parameters and tiles, otherwise it is
