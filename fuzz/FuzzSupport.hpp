@@ -10,10 +10,11 @@
 
 namespace isl::fuzz {
 
-/// Keeps the diagnostic log off stderr (the targets log on every bad input).
+/// Keeps the diagnostic log off stderr (the targets log on every bad input),
+/// unless ISL_FUZZ_VERBOSE is set, as when replaying one input.
 inline void QuietLog() {
   static const bool quiet = [] {
-    isl::Log::SetEchoToStderr(false);
+    isl::Log::SetEchoToStderr(std::getenv("ISL_FUZZ_VERBOSE") != nullptr);
     return true;
   }();
   (void)quiet;

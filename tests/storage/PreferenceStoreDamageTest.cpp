@@ -81,6 +81,26 @@ TEST_F(PreferenceDamageTest, DamagedFilesAreMovedAsideUnchangedAndTheStoreStarts
          ASSERT_GT(root, 1);
          ASSERT_TRUE(SmashPage(p, root));
        }},
+      {"a key renamed behind its index's back (only the full check sees it)",
+       [](const std::string& p) {
+         {
+           PreferenceStore small(p);  // one page of rows
+           small.SetInt("Coin", 42);
+           small.SetString("PlayerName", "Ada");
+           small.SetString("PlayerID", "P12345678");
+           ASSERT_TRUE(small.Flush());
+         }
+         long long table = QueryInt(p, "SELECT rootpage FROM sqlite_master WHERE name = 'prefs'");
+         ASSERT_GT(table, 0);
+         // One letter of the key in the table's own page, as a flipped bit would:
+         // a later write of "PlayerName" would update the renamed row instead.
+         std::string bytes = ReadBytes(p);
+         size_t at = bytes.find("PlayerName", (table - 1) * 4096);
+         ASSERT_NE(at, std::string::npos);
+         ASSERT_LT(at, static_cast<size_t>(table) * 4096) << "the key is on another page";
+         bytes[at + 9] = 'm';
+         WriteBytes(p, bytes);
+       }},
       {"random bytes", [](const std::string& p) { WriteBytes(p, std::string(8192, '\x37')); }},
   };
   for (const Case& c : cases) {

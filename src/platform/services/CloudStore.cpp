@@ -29,7 +29,7 @@ std::string CloudStore::Error(const char* what) const {
 
 std::string CloudStore::CheckAndPrepare() {
   // Checked before anything writes, so a damaged file is kept as found.
-  std::vector<std::string> problems = db_.QuickCheck();
+  std::vector<std::string> problems = db_.IntegrityCheck();
   if (!problems.empty()) return "integrity check: " + DescribeProblems(problems);
   const char* schema =
       "CREATE TABLE IF NOT EXISTS device(slot INTEGER PRIMARY KEY CHECK(slot = 0), "

@@ -38,7 +38,7 @@ std::string PreferenceStore::OpenAndLoad() {
   values_.clear();
   if (!db_.Open(path_)) return "cannot open: " + db_.ErrorMessage();
   // The check runs before anything writes, so a damaged file is kept as found.
-  std::vector<std::string> problems = db_.QuickCheck();
+  std::vector<std::string> problems = db_.IntegrityCheck();
   if (!problems.empty()) return "integrity check: " + DescribeProblems(problems);
   if (!db_.Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, "
                 "type INTEGER NOT NULL, value NOT NULL)"))

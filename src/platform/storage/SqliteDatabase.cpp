@@ -117,9 +117,9 @@ std::string SqliteDatabase::ErrorMessage() const {
   return db_ ? sqlite3_errmsg(db_) : "not open";
 }
 
-std::vector<std::string> SqliteDatabase::QuickCheck() {
+std::vector<std::string> SqliteDatabase::IntegrityCheck() {
   std::vector<std::string> problems;
-  SqliteStatement st = Prepare("PRAGMA quick_check");
+  SqliteStatement st = Prepare("PRAGMA integrity_check");
   if (!st) return {ErrorMessage()};
   while (st.Step()) {
     std::string row = st.Text(0).value_or("(empty report)");

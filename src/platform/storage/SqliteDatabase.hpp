@@ -65,9 +65,12 @@ class SqliteDatabase {
   bool Exec(const char* sql);
   std::string ErrorMessage() const;
   SqliteStatement Prepare(const char* sql) const { return SqliteStatement(db_, sql); }
-  /// The problems PRAGMA quick_check lists; empty when the file is sound. A
-  /// check that cannot run at all (not a database) reports why as a problem.
-  std::vector<std::string> QuickCheck();
+  /// The problems PRAGMA integrity_check lists; empty when the file is sound.
+  /// A check that cannot run at all (not a database) reports why as a
+  /// problem. The full check, not quick_check: only it compares indexes with
+  /// their tables, and a key missing from the index makes a later write
+  /// update the wrong row. The stores are small, so it costs next to nothing.
+  std::vector<std::string> IntegrityCheck();
   /// Turns on write-ahead logging and checkpoints on close, once the file is
   /// known sound.
   bool UseForWriting();
