@@ -22,6 +22,15 @@ PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) {
   std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
   std::string problem = OpenAndLoad();
   if (problem.empty()) return;
+  std::error_code kind;
+  if (!std::filesystem::is_regular_file(path_, kind)) {
+    // Nothing to move (a folder in the way, no permission): never rename it.
+    Log::Error("PreferenceStore: cannot open '" + path_ + "' (" + problem +
+               "); values are kept in memory only");
+    db_.Close();
+    values_.clear();
+    return;
+  }
   MoveAside(problem);
   if (!OpenAndLoad().empty()) {
     Log::Error("PreferenceStore: cannot create '" + path_ + "'; values are kept in memory only");
