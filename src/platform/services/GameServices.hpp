@@ -26,13 +26,24 @@ class IGameServices {
   /// Authenticates the local user; `done(success)` runs on the game thread.
   virtual void Authenticate(std::function<void(bool)> done) = 0;
   virtual const LocalUser& localUser() const = 0;
+  /// A fresh signed statement of the signed-in user for the game's own
+  /// servers (see IdentityToken.hpp); "" when no user is signed in or this
+  /// platform cannot sign.
+  virtual std::string ServerIdentity() const { return {}; }
 };
 
 struct LocalGameServicesSettings {
   /// Seconds (unscaled) before the callback runs.
   float latency = 0.2f;
   bool failAuthenticate = false;
+  /// The key that signs the user's statements for the cloud server; the
+  /// server must be started with the same key. Empty: no statements.
+  std::string identityKey;
 };
+
+/// Reads the stand-in's settings from "<data-dir>/game-services.json", e.g.
+/// { "identityKey": "...", "latency": 0.2 }; a missing file gives the defaults.
+LocalGameServicesSettings LoadGameServicesSettings(const std::string& dataDir);
 
 /// Signs in the user of this machine's system account: the display name is
 /// the account's full name (its login name when that is empty), the id is
@@ -47,6 +58,7 @@ class LocalGameServices final : public IGameServices {
   bool active() const override { return active_; }
   void Authenticate(std::function<void(bool)> done) override;
   const LocalUser& localUser() const override { return *user_; }
+  std::string ServerIdentity() const override;
 
  private:
   Application& app_;

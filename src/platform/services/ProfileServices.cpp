@@ -5,13 +5,20 @@
 #include "platform/app/Application.hpp"
 #include "platform/services/CloudSave.hpp"
 #include "platform/services/EmbeddedCloudSave.hpp"
+#include "platform/services/CloudSettings.hpp"
 #include "platform/services/GameServices.hpp"
+#include "platform/services/HttpCloudSave.hpp"
 
 namespace isl {
 
 void InstallProfileServices(Application& app) {
-  app.SetService<ICloudSave>(std::make_shared<EmbeddedCloudSave>(app));
-  app.SetService<IGameServices>(std::make_shared<LocalGameServices>(app));
+  CloudSettings cloud = LoadCloudSettings(CloudSettingsPath(app.dataDir()));
+  if (cloud.server.empty())
+    app.SetService<ICloudSave>(std::make_shared<EmbeddedCloudSave>(app));
+  else
+    app.SetService<ICloudSave>(std::make_shared<HttpCloudSave>(app, cloud));
+  app.SetService<IGameServices>(
+      std::make_shared<LocalGameServices>(app, LoadGameServicesSettings(app.dataDir())));
 }
 
 }  // namespace isl
