@@ -68,7 +68,8 @@ CloudSettings LoadCloudSettings(const std::string& path) {
   if (auto it = root.find("server"); it != root.end()) {
     std::string why;
     if (!it->is_string())
-      Log::Error("cloud settings: 'server' in " + path + " must be text; using the embedded cloud save");
+      Log::Error("cloud settings: 'server' in " + path +
+                 " must be text; using the embedded cloud save");
     else if (!it->get_ref<const std::string&>().empty() &&
              !ValidServerAddress(it->get<std::string>(), &why))
       Log::Error("cloud settings: 'server' in " + path + " is not a server address (" + why +

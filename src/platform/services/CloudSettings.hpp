@@ -21,7 +21,8 @@ struct CloudSettings {
 std::string CloudSettingsPath(const std::string& dataDir);
 std::string CloudAccountPath(const std::string& dataDir);
 
-/// Reads the file; a missing file gives the defaults, a bad value logs a line and keeps its default.
+/// Reads the file; a missing file gives the defaults, a bad value logs a line and keeps its
+/// default.
 CloudSettings LoadCloudSettings(const std::string& path);
 
 /// Whether `url` is an http or https address with a host (and an optional

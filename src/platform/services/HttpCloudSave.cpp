@@ -326,8 +326,8 @@ struct HttpCloudSave::Impl : std::enable_shared_from_this<Impl> {
       error = made.ok() ? "the server's sign-up answer lacks a credential" : made.error;
       return {};
     }
-    if (!SaveAccount(c, made.body["credential"].get<std::string>(),
-                     made.body.value("playerId", ""), error))
+    if (!SaveAccount(c, made.body["credential"].get<std::string>(), made.body.value("playerId", ""),
+                     error))
       return {};
     Answer a = OpenSession(c, "");
     if (!a.ok()) {

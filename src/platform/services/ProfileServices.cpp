@@ -4,8 +4,8 @@
 
 #include "platform/app/Application.hpp"
 #include "platform/services/CloudSave.hpp"
-#include "platform/services/EmbeddedCloudSave.hpp"
 #include "platform/services/CloudSettings.hpp"
+#include "platform/services/EmbeddedCloudSave.hpp"
 #include "platform/services/GameServices.hpp"
 #include "platform/services/HttpCloudSave.hpp"
 
