@@ -31,6 +31,7 @@ class RawClient {
   explicit RawClient(int port) : http_("127.0.0.1", port) {
     http_.set_connection_timeout(2, 0);
     http_.set_read_timeout(5, 0);
+    http_.set_tcp_nodelay(true);
   }
   HttpReply Send(const std::string& method, const std::string& path, const std::string& body = {},
                  const std::string& bearer = {}, const std::string& authorization = {}) {

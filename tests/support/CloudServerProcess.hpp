@@ -105,4 +105,17 @@ inline int RunCloudProgram(const std::string& args, std::string& output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+/// Steps `app` a frame at a time, letting real time pass between frames (a
+/// server answers in real time), until `done` holds or `seconds` have passed.
+template <class App, class Pred>
+bool StepUntilAnswered(App& app, Pred done, double seconds = 5) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    app.Step(1.0f / 60.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 }  // namespace isl::test

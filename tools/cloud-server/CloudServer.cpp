@@ -76,6 +76,8 @@ void CloudServer::Routes() {
   s.set_read_timeout(10, 0);
   s.set_write_timeout(10, 0);
   s.set_keep_alive_max_count(1000);
+  // Small answers go out at once instead of waiting on the client's acknowledgement.
+  s.set_tcp_nodelay(true);
   s.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
     tRequestStart = SteadyClock::now();
     tRequestPlayer.clear();

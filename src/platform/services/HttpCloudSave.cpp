@@ -204,6 +204,7 @@ struct HttpCloudSave::Impl : std::enable_shared_from_this<Impl> {
       c.http->set_read_timeout(sec, usec);
       c.http->set_write_timeout(sec, usec);
       c.http->set_keep_alive(true);
+      c.http->set_tcp_nodelay(true);
     }
     {
       std::lock_guard lock(mu);
