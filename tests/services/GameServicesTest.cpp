@@ -17,7 +17,7 @@ namespace {
 using GameServicesTest = test::AppFixture;
 
 TEST_F(GameServicesTest, AuthenticatesTheSystemUserOnALaterFrame) {
-  LocalGameServices gs(*app, {0.1f, false, {}});
+  LocalGameServices gs(*app, {0.1f, false});
   gs.Activate();
   std::optional<bool> outcome;
   gs.Authenticate([&](bool ok) { outcome = ok; });
@@ -37,7 +37,7 @@ TEST_F(GameServicesTest, FailsWhenConfiguredOrNotActive) {
     bool fail;
   };
   for (Case c : {Case{true, true}, Case{false, false}}) {
-    LocalGameServices gs(*app, {0.05f, c.fail, {}});
+    LocalGameServices gs(*app, {0.05f, c.fail});
     if (c.activate) gs.Activate();
     std::optional<bool> outcome;
     gs.Authenticate([&](bool ok) { outcome = ok; });
@@ -50,10 +50,10 @@ TEST_F(GameServicesTest, FailsWhenConfiguredOrNotActive) {
 
 TEST_F(GameServicesTest, SignsItsUserForTheServerOnlyWhenSignedInWithAKey) {
   std::ofstream(dir.path + "/game-services.json") << R"({"identityKey": "k-0123456789abcdef"})";
-  LocalGameServicesSettings s = LoadGameServicesSettings(dir.path);
-  ASSERT_EQ(s.identityKey, "k-0123456789abcdef");
-  s.latency = 0.01f;
-  LocalGameServices gs(*app, s);
+  GameServicesFile file = LoadGameServicesFile(dir.path);
+  ASSERT_EQ(file.identityKey, "k-0123456789abcdef");
+  LocalGameServices gs(*app, {0.01f, false});
+  gs.SetIdentityKey(file.identityKey);
   gs.Activate();
   EXPECT_EQ(gs.ServerIdentity(), "");  // nobody signed in yet
   bool done = false;
@@ -62,14 +62,12 @@ TEST_F(GameServicesTest, SignsItsUserForTheServerOnlyWhenSignedInWithAKey) {
   std::string a = gs.ServerIdentity(), b = gs.ServerIdentity();
   EXPECT_NE(a, b);  // each statement is fresh
   int64_t now = static_cast<int64_t>(std::time(nullptr));
-  IdentityCheck check = VerifyIdentity(s.identityKey, a, now, 300);
+  IdentityCheck check = VerifyIdentity(file.identityKey, a, now, 300);
   ASSERT_TRUE(check.ok) << check.error;
   EXPECT_EQ(check.claim.userId, gs.localUser().id);
   EXPECT_FALSE(VerifyIdentity("another-key-0123456", a, now, 300).ok);
 
-  LocalGameServicesSettings none;
-  none.latency = 0.01f;
-  LocalGameServices keyless(*app, none);
+  LocalGameServices keyless(*app, {0.01f, false});
   keyless.Activate();
   done = false;
   keyless.Authenticate([&](bool) { done = true; });

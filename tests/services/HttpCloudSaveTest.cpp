@@ -197,8 +197,8 @@ TEST_F(HttpCloudSaveTest, AFreshDeviceSignedInToGameServicesGetsTheSameSave) {
   auto signedIn = [](Device& d, const std::string& key) {
     LocalGameServicesSettings s;
     s.latency = 0.02f;
-    s.identityKey = key;
     auto gs = std::make_shared<LocalGameServices>(*d.app, s);
+    gs->SetIdentityKey(key);
     gs->Activate();
     d.app->SetService<IGameServices>(gs);
   };

@@ -57,11 +57,11 @@ void LocalGameServices::Authenticate(std::function<void(bool)> done) {
 
 std::string LocalGameServices::ServerIdentity() const {
   if (!user_->authenticated) return {};
-  return SignIdentity(settings_.identityKey, user_->id, static_cast<int64_t>(std::time(nullptr)));
+  return SignIdentity(identityKey_, user_->id, static_cast<int64_t>(std::time(nullptr)));
 }
 
-LocalGameServicesSettings LoadGameServicesSettings(const std::string& dataDir) {
-  LocalGameServicesSettings s;
+GameServicesFile LoadGameServicesFile(const std::string& dataDir) {
+  GameServicesFile s;
   std::string path = dataDir + "/game-services.json";
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return s;
@@ -81,7 +81,7 @@ LocalGameServicesSettings LoadGameServicesSettings(const std::string& dataDir) {
   }
   if (auto it = root.find("latency"); it != root.end()) {
     if (it->is_number() && it->get<double>() >= 0 && it->get<double>() <= 60)
-      s.latency = it->get<float>();
+      s.settings.latency = it->get<float>();
     else
       Log::Warning("game services settings: 'latency' in " + path +
                    " must be a number from 0 to 60");

@@ -36,14 +36,17 @@ struct LocalGameServicesSettings {
   /// Seconds (unscaled) before the callback runs.
   float latency = 0.2f;
   bool failAuthenticate = false;
-  /// The key that signs the user's statements for the cloud server; the
-  /// server must be started with the same key. Empty: no statements.
-  std::string identityKey;
 };
 
-/// Reads the stand-in's settings from "<data-dir>/game-services.json", e.g.
+/// The stand-in's settings file, "<data-dir>/game-services.json", e.g.
 /// { "identityKey": "...", "latency": 0.2 }; a missing file gives the defaults.
-LocalGameServicesSettings LoadGameServicesSettings(const std::string& dataDir);
+struct GameServicesFile {
+  LocalGameServicesSettings settings;
+  /// The key that signs the user's statements for the cloud server (the
+  /// server is started with the same key); empty: no statements.
+  std::string identityKey;
+};
+GameServicesFile LoadGameServicesFile(const std::string& dataDir);
 
 /// Signs in the user of this machine's system account: the display name is
 /// the account's full name (its login name when that is empty), the id is
@@ -53,6 +56,8 @@ class LocalGameServices final : public IGameServices {
   explicit LocalGameServices(Application& app, LocalGameServicesSettings settings = {});
 
   LocalGameServicesSettings& settings() { return settings_; }
+  /// The key statements of the user are signed with ("" : none are).
+  void SetIdentityKey(std::string key) { identityKey_ = std::move(key); }
 
   void Activate() override { active_ = true; }
   bool active() const override { return active_; }
@@ -63,6 +68,7 @@ class LocalGameServices final : public IGameServices {
  private:
   Application& app_;
   LocalGameServicesSettings settings_;
+  std::string identityKey_;
   bool active_ = false;
   std::shared_ptr<LocalUser> user_;
 };

@@ -17,8 +17,10 @@ void InstallProfileServices(Application& app) {
     app.SetService<ICloudSave>(std::make_shared<EmbeddedCloudSave>(app));
   else
     app.SetService<ICloudSave>(std::make_shared<HttpCloudSave>(app, cloud));
-  app.SetService<IGameServices>(
-      std::make_shared<LocalGameServices>(app, LoadGameServicesSettings(app.dataDir())));
+  GameServicesFile gs = LoadGameServicesFile(app.dataDir());
+  auto services = std::make_shared<LocalGameServices>(app, gs.settings);
+  services->SetIdentityKey(gs.identityKey);
+  app.SetService<IGameServices>(services);
 }
 
 }  // namespace isl
