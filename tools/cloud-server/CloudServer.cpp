@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -61,17 +62,19 @@ const char* ErrorCode(int status) {
 
 }  // namespace
 
-CloudServer::CloudServer(std::shared_ptr<CloudService> service, LogSink log)
+CloudServer::CloudServer(std::shared_ptr<CloudService> service, LogSink log, int threads)
     : service_(std::move(service)),
       log_(std::move(log)),
       http_(std::make_unique<httplib::Server>()) {
-  Routes();
+  Routes(threads);
 }
 
 CloudServer::~CloudServer() = default;
 
-void CloudServer::Routes() {
+void CloudServer::Routes(int threads) {
   httplib::Server& s = *http_;
+  threads = std::max(1, threads);
+  s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   s.set_payload_max_length(service_->config().limits.maxBodyBytes);
   s.set_read_timeout(10, 0);
   s.set_write_timeout(10, 0);

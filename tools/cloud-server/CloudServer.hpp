@@ -19,7 +19,9 @@ namespace isl::cloud {
 class CloudServer {
  public:
   using LogSink = std::function<void(const std::string&)>;
-  CloudServer(std::shared_ptr<CloudService> service, LogSink log);
+  /// `threads`: connections served at once (an idle keep-alive connection holds one for up
+  /// to 5 s; further connections wait their turn).
+  CloudServer(std::shared_ptr<CloudService> service, LogSink log, int threads = 32);
   ~CloudServer();
 
   /// Binds `host`:`port` (0: any free port); false when it cannot.
@@ -32,7 +34,7 @@ class CloudServer {
   void Stop();
 
  private:
-  void Routes();
+  void Routes(int threads);
   std::shared_ptr<CloudService> service_;
   LogSink log_;
   std::unique_ptr<httplib::Server> http_;

@@ -20,7 +20,7 @@ namespace {
 const char kUsage[] =
     "usage: islandfall-cloud [--listen HOST:PORT] [--db FILE | --postgres CONNINFO]\n"
     "                        [--identity-key-file FILE] [--player-rate N] [--address-rate N]\n"
-    "                        [--session-hours H] [--port-file FILE]\n"
+    "                        [--session-hours H] [--threads N] [--port-file FILE]\n"
     "\n"
     "The Islandfall cloud save server: anonymous accounts with typed key-value saves,\n"
     "linked to game-services users whose identities are signed with the identity key.\n"
@@ -34,6 +34,7 @@ const char kUsage[] =
     "  --player-rate N           requests a player may make per second (default 10, 0: no limit)\n"
     "  --address-rate N          sign-ups and sign-ins per client address per second (default 5)\n"
     "  --session-hours H         how long a session lasts (default 24)\n"
+    "  --threads N               connections served at once (default 32)\n"
     "  --port-file FILE          write the bound port to FILE once listening\n"
     "  --help                    this text\n";
 
@@ -44,6 +45,7 @@ struct Options {
   std::string postgres;
   std::string identityKeyFile;
   std::string portFile;
+  int threads = 32;
   isl::cloud::ServiceConfig service;
 };
 
@@ -95,6 +97,13 @@ int Parse(int argc, char** argv, Options& o, std::string& error) {
       if (!value(o.identityKeyFile)) return 2;
     } else if (a == "--port-file") {
       if (!value(o.portFile)) return 2;
+    } else if (a == "--threads") {
+      if (!value(v)) return 2;
+      if (!ParseNumber(v, 1, 1024, n) || n != static_cast<int>(n)) {
+        error = "--threads takes a whole number from 1 to 1024, not " + v;
+        return 2;
+      }
+      o.threads = static_cast<int>(n);
     } else if (a == "--player-rate" || a == "--address-rate" || a == "--session-hours") {
       if (!value(v)) return 2;
       if (!ParseNumber(v, 0, 1e6, n) || (a == "--session-hours" && n <= 0)) {
@@ -185,7 +194,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto service = std::make_shared<isl::cloud::CloudService>(store, opt.service);
-  isl::cloud::CloudServer server(service, LogLine);
+  isl::cloud::CloudServer server(service, LogLine, opt.threads);
   if (!server.Bind(opt.host, opt.port)) {
     std::fprintf(stderr, "islandfall-cloud: cannot listen on %s:%d\n", opt.host.c_str(), opt.port);
     return 1;
