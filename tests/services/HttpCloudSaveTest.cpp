@@ -212,6 +212,9 @@ TEST_F(HttpCloudSaveTest, AFreshDeviceSignedInToGameServicesGetsTheSameSave) {
   auto b = Client(fresh);
   ASSERT_TRUE(fresh.SignIn(*b));
   EXPECT_EQ(b->PlayerId(), a->PlayerId());
+  EXPECT_EQ(log.Count("cloud save: signed in to " + server->url() + " as " + a->PlayerId() +
+                      ", linked to the game-services user"),
+            2);
   CloudLoadResult r = fresh.Await(b->LoadAsync({"Coin"}));
   EXPECT_EQ(r.items["Coin"].Text(), "77");
 

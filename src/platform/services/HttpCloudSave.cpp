@@ -287,7 +287,8 @@ struct HttpCloudSave::Impl : std::enable_shared_from_this<Impl> {
 
   /// Signs in; the player id, or "" with `error` set. `notes` gets lines worth a warning.
   std::string SignIn(Connection& c, const std::string& identity, std::string& error,
-                     std::vector<std::string>& notes) {
+                     std::vector<std::string>& notes, bool& linked) {
+    linked = false;
     ReadAccount(c);
     c.session.clear();
     if (!identity.empty()) {
@@ -299,6 +300,7 @@ struct HttpCloudSave::Impl : std::enable_shared_from_this<Impl> {
       }
       if (a.ok()) {
         std::string id = a.body["playerId"].get<std::string>();
+        linked = a.body.value("linked", false);
         if (a.body.value("credential", json()).is_string()) {
           std::string saveError;
           // The game-services user's account now lives on this device too.
@@ -423,14 +425,17 @@ Future<Status> HttpCloudSave::SignInAnonymouslyAsync() {
     impl->Submit([raw = impl.get(), f, identity](Connection& c) -> std::function<void()> {
       std::string error;
       std::vector<std::string> notes;
-      std::string id = raw->SignIn(c, identity, error, notes);
-      return [raw, f, id, error, notes] {
+      bool linked = false;
+      std::string id = raw->SignIn(c, identity, error, notes, linked);
+      return [raw, f, id, error, notes, linked] {
         for (const auto& n : notes) Log::Warning("cloud save: " + n);
         if (id.empty()) {
           Impl::Warn("sign-in", error);
           f.Set(Status::Fail("sign-in failed: " + error));
           return;
         }
+        Log::Message("cloud save: signed in to " + raw->settings.server + " as " + id +
+                     (linked ? ", linked to the game-services user" : ""));
         raw->player = id;
         f.Set(Status::Ok());
       };
