@@ -5,8 +5,11 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <httplib.h>
+
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/services/EmbeddedCloudSave.hpp"
 #include "platform/services/GameServices.hpp"
@@ -225,6 +228,48 @@ TEST_F(HttpCloudSaveTest, AFreshDeviceSignedInToGameServicesGetsTheSameSave) {
   EXPECT_NE(c->PlayerId(), a->PlayerId());
   EXPECT_TRUE(log.HasContaining("cloud save: the game-services identity was refused"));
   EXPECT_TRUE(forger.Await(c->LoadAsync({"Coin"})).items.empty());
+}
+
+TEST_F(HttpCloudSaveTest, AnswersOfTheWrongShapeFailTheRequestNotTheGame) {
+  httplib::Server odd;
+  odd.Get("/v1/health", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"ok": true})", "application/json");
+  });
+  odd.Post("/v1/players", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 201;
+    res.set_content(R"({"playerId": "p-odd", "credential": "c"})", "application/json");
+  });
+  odd.Post("/v1/sessions", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"playerId": "p-odd", "session": "s"})", "application/json");
+  });
+  odd.Get("/v1/items", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"items": {"A": {"type": 5, "value": 1}, "B": "x",
+                                  "C": {"type": "int", "value": "7"},
+                                  "D": {"type": "int", "value": 7}}})",
+                    "application/json");
+  });
+  odd.Put("/v1/items", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("<html>a proxy's page</html>", "text/html");
+  });
+  int port = odd.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { odd.listen_after_bind(); });
+  Device d;
+  {
+    auto cloud = std::make_shared<HttpCloudSave>(
+        *d.app, CloudSettings{"http://127.0.0.1:" + std::to_string(port), 2});
+    ASSERT_TRUE(d.SignIn(*cloud));
+    CloudLoadResult r = d.Await(cloud->LoadAsync({"A", "B", "C", "D"}));
+    ASSERT_TRUE(r.status.ok) << r.status.message;
+    EXPECT_EQ(r.items["A"].kind(), CloudItem::Kind::Unreadable);
+    EXPECT_EQ(r.items["B"].kind(), CloudItem::Kind::Unreadable);
+    EXPECT_EQ(r.items["C"].kind(), CloudItem::Kind::Unreadable);
+    EXPECT_EQ(r.items["D"].Text(), "7");
+    Status saved = d.Await(cloud->SaveAsync({{"Coin", int32_t(1)}}));
+    EXPECT_FALSE(saved.ok);
+    EXPECT_NE(saved.message.find("not a JSON object"), std::string::npos) << saved.message;
+  }
+  odd.stop();
+  serving.join();
 }
 
 TEST(CloudSettingsTest, TheServerSettingChoosesTheClient) {

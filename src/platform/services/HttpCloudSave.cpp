@@ -85,7 +85,8 @@ bool ServerKey(const std::string& key) {
 
 CloudItem ItemFromJson(const json& entry) {
   if (!entry.is_object()) return CloudItem(CloudItem::Kind::Unreadable, entry.dump());
-  std::string type = entry.value("type", "");
+  auto t = entry.find("type");
+  std::string type = t != entry.end() && t->is_string() ? t->get<std::string>() : "";
   auto value = entry.find("value");
   if (value != entry.end()) {
     if (type == "string" && value->is_string())
@@ -140,11 +141,22 @@ struct HttpCloudSave::Impl : std::enable_shared_from_this<Impl> {
     closed = true;
   }
 
-  void Submit(Job job) {
+  /// Queues `job`; should it throw (an answer of an unexpected shape), `failed`
+  /// completes it on the game thread with the reason instead.
+  void Submit(Job job, std::function<void(const std::string&)> failed) {
     ++outstanding;
+    Job guarded = [job = std::move(job), failed = std::move(failed)](Connection& c) {
+      try {
+        return job(c);
+      } catch (const std::exception& e) {
+        c.http.reset();
+        std::string why = std::string("the server's answer could not be read (") + e.what() + ")";
+        return std::function<void()>([failed, why] { failed(why); });
+      }
+    };
     {
       std::lock_guard lock(mu);
-      jobs.push_back(std::move(job));
+      jobs.push_back(std::move(guarded));
     }
     cv.notify_all();
     SchedulePump();
@@ -396,17 +408,22 @@ Future<Status> HttpCloudSave::InitializeAsync() {
     return impl_->Failed(st);
   }
   Future<Status> f;
-  impl_->Submit([impl = impl_.get(), f](Connection& c) -> std::function<void()> {
-    Answer a = impl->Call(c, "GET", "/v1/health", "", "");
-    Status st = a.ok() ? Status::Ok() : Status::Fail(a.error);
-    return [impl, f, st] {
-      if (st.ok)
-        impl->initialized = true;
-      else
-        Impl::Warn("initialisation", st.message);
-      f.Set(st);
-    };
-  });
+  impl_->Submit(
+      [impl = impl_.get(), f](Connection& c) -> std::function<void()> {
+        Answer a = impl->Call(c, "GET", "/v1/health", "", "");
+        Status st = a.ok() ? Status::Ok() : Status::Fail(a.error);
+        return [impl, f, st] {
+          if (st.ok)
+            impl->initialized = true;
+          else
+            Impl::Warn("initialisation", st.message);
+          f.Set(st);
+        };
+      },
+      [f](const std::string& why) {
+        Impl::Warn("initialisation", why);
+        f.Set(Status::Fail(why));
+      });
   return f;
 }
 
@@ -422,24 +439,29 @@ Future<Status> HttpCloudSave::SignInAnonymouslyAsync() {
   auto start = [weak, f](std::string identity) {
     auto impl = weak.lock();
     if (!impl || impl->closed) return f.Set(Status::Fail("the cloud save was closed"));
-    impl->Submit([raw = impl.get(), f, identity](Connection& c) -> std::function<void()> {
-      std::string error;
-      std::vector<std::string> notes;
-      bool linked = false;
-      std::string id = raw->SignIn(c, identity, error, notes, linked);
-      return [raw, f, id, error, notes, linked] {
-        for (const auto& n : notes) Log::Warning("cloud save: " + n);
-        if (id.empty()) {
-          Impl::Warn("sign-in", error);
-          f.Set(Status::Fail("sign-in failed: " + error));
-          return;
-        }
-        Log::Message("cloud save: signed in to " + raw->settings.server + " as " + id +
-                     (linked ? ", linked to the game-services user" : ""));
-        raw->player = id;
-        f.Set(Status::Ok());
-      };
-    });
+    impl->Submit(
+        [raw = impl.get(), f, identity](Connection& c) -> std::function<void()> {
+          std::string error;
+          std::vector<std::string> notes;
+          bool linked = false;
+          std::string id = raw->SignIn(c, identity, error, notes, linked);
+          return [raw, f, id, error, notes, linked] {
+            for (const auto& n : notes) Log::Warning("cloud save: " + n);
+            if (id.empty()) {
+              Impl::Warn("sign-in", error);
+              f.Set(Status::Fail("sign-in failed: " + error));
+              return;
+            }
+            Log::Message("cloud save: signed in to " + raw->settings.server + " as " + id +
+                         (linked ? ", linked to the game-services user" : ""));
+            raw->player = id;
+            f.Set(Status::Ok());
+          };
+        },
+        [f](const std::string& why) {
+          Impl::Warn("sign-in", why);
+          f.Set(Status::Fail("sign-in failed: " + why));
+        });
   };
   // The platform's statement of its signed-in user lets the server link this
   // account to that user; a platform still signing in is waited for.
@@ -479,14 +501,19 @@ Future<Status> HttpCloudSave::SaveAsync(CloudData data) {
     return impl_->Failed(st);
   }
   Future<Status> f;
-  impl_->Submit([impl = impl_.get(), f, body = std::move(body)](Connection& c) {
-    Answer a = impl->Authorised(c, "PUT", "/v1/items", body);
-    Status st = a.ok() ? Status::Ok() : Status::Fail(a.error);
-    return std::function<void()>([f, st] {
-      if (!st.ok) Impl::Warn("save", st.message);
-      f.Set(st);
-    });
-  });
+  impl_->Submit(
+      [impl = impl_.get(), f, body = std::move(body)](Connection& c) {
+        Answer a = impl->Authorised(c, "PUT", "/v1/items", body);
+        Status st = a.ok() ? Status::Ok() : Status::Fail(a.error);
+        return std::function<void()>([f, st] {
+          if (!st.ok) Impl::Warn("save", st.message);
+          f.Set(st);
+        });
+      },
+      [f](const std::string& why) {
+        Impl::Warn("save", why);
+        f.Set(Status::Fail(why));
+      });
   return f;
 }
 
@@ -504,21 +531,29 @@ Future<CloudLoadResult> HttpCloudSave::LoadAsync(std::set<std::string> keys) {
   if (list.empty()) return impl_->Failed(CloudLoadResult{});
   std::string path = "/v1/items?keys=" + list;
   Future<CloudLoadResult> f;
-  impl_->Submit([impl = impl_.get(), f, path](Connection& c) {
-    Answer a = impl->Authorised(c, "GET", path, "");
-    CloudLoadResult r;
-    if (!a.ok()) {
-      r.status = Status::Fail(a.error);
-    } else if (auto it = a.body.find("items"); it == a.body.end() || !it->is_object()) {
-      r.status = Status::Fail("the server's answer holds no items");
-    } else {
-      for (auto e = it->begin(); e != it->end(); ++e) r.items[e.key()] = ItemFromJson(e.value());
-    }
-    return std::function<void()>([f, r] {
-      if (!r.status.ok) Impl::Warn("load", r.status.message);
-      f.Set(r);
-    });
-  });
+  impl_->Submit(
+      [impl = impl_.get(), f, path](Connection& c) {
+        Answer a = impl->Authorised(c, "GET", path, "");
+        CloudLoadResult r;
+        if (!a.ok()) {
+          r.status = Status::Fail(a.error);
+        } else if (auto it = a.body.find("items"); it == a.body.end() || !it->is_object()) {
+          r.status = Status::Fail("the server's answer holds no items");
+        } else {
+          for (auto e = it->begin(); e != it->end(); ++e)
+            r.items[e.key()] = ItemFromJson(e.value());
+        }
+        return std::function<void()>([f, r] {
+          if (!r.status.ok) Impl::Warn("load", r.status.message);
+          f.Set(r);
+        });
+      },
+      [f](const std::string& why) {
+        Impl::Warn("load", why);
+        CloudLoadResult r;
+        r.status = Status::Fail(why);
+        f.Set(r);
+      });
   return f;
 }
 
