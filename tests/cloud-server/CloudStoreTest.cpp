@@ -23,6 +23,10 @@ struct Backend {
   std::function<std::shared_ptr<ICloudStore>(const std::string& dir)> make;
 };
 
+void PrintTo(const Backend& b, std::ostream* os) {
+  *os << b.name;
+}
+
 class CloudStoreTest : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {
