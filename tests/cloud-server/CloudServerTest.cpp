@@ -270,8 +270,8 @@ TEST_F(CloudServerTest, ItSaysItsUsageAndRefusesBadArguments) {
   EXPECT_EQ(RunCloudProgram("--help", out), 0);
   EXPECT_NE(out.find("usage: islandfall-cloud [--listen HOST:PORT] [--db FILE"), std::string::npos);
   EXPECT_NE(out.find("default 127.0.0.1:8787"), std::string::npos);
-  for (const char* bad :
-       {"--listen nowhere", "--listen 1.2.3.4:70000", "--frobnicate", "--db", "--player-rate -1"}) {
+  for (const char* bad : {"--listen nowhere", "--listen 1.2.3.4:70000", "--frobnicate", "--db",
+                          "--player-rate -1", "--db a.db --postgres dbname=x"}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(RunCloudProgram(bad, out), 2);
     EXPECT_NE(out.find("usage:"), std::string::npos);

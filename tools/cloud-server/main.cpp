@@ -46,6 +46,7 @@ struct Options {
   std::string identityKeyFile;
   std::string portFile;
   int threads = 32;
+  bool dbGiven = false;
   isl::cloud::ServiceConfig service;
 };
 
@@ -91,6 +92,7 @@ int Parse(int argc, char** argv, Options& o, std::string& error) {
       }
     } else if (a == "--db") {
       if (!value(o.db)) return 2;
+      o.dbGiven = true;
     } else if (a == "--postgres") {
       if (!value(o.postgres)) return 2;
     } else if (a == "--identity-key-file") {
@@ -123,6 +125,10 @@ int Parse(int argc, char** argv, Options& o, std::string& error) {
       error = "unknown option " + a;
       return 2;
     }
+  }
+  if (o.dbGiven && !o.postgres.empty()) {
+    error = "--db and --postgres name two stores; give one";
+    return 2;
   }
   return 0;
 }
