@@ -176,6 +176,35 @@ TEST_F(HttpCloudSaveTest, FailuresAreLoggedAndReportedAsFailedStatuses) {
   EXPECT_FALSE(d.Await(nowhere->InitializeAsync()).ok);
 }
 
+TEST_F(HttpCloudSaveTest, TheAccountFileKeepsOneAccountAServerAndADamagedOneIsKept) {
+  StartServer();
+  Device d;
+  std::string path = CloudAccountPath(d.dir.path);
+  // An account on another server stays in the file and is never sent here.
+  std::ofstream(path) << R"({"accounts": {"http://elsewhere:1": {"playerId": "p-x",
+                              "credential": ")"
+                      << std::string(64, 'e') << "\"}}}";
+  auto cloud = Client(d);
+  ASSERT_TRUE(d.SignIn(*cloud));
+  std::string text = ReadText(path);
+  EXPECT_NE(text.find("http://elsewhere:1"), std::string::npos);
+  EXPECT_NE(text.find(cloud->PlayerId()), std::string::npos);
+  EXPECT_EQ(server->LogText().find("POST /v1/sessions 401"), std::string::npos);
+
+  Device broken;
+  std::ofstream(CloudAccountPath(broken.dir.path)) << "{\"accounts\": [trunc";
+  auto fresh = Client(broken);
+  ASSERT_TRUE(broken.SignIn(*fresh));
+  EXPECT_TRUE(log.HasContaining("could not be read; it was moved to"));
+  int aside = 0;
+  for (const auto& e : std::filesystem::directory_iterator(broken.dir.path))
+    if (e.path().filename().string().rfind("cloud-account.json.corrupt-", 0) == 0) {
+      ++aside;
+      EXPECT_EQ(ReadText(e.path().string()), "{\"accounts\": [trunc");
+    }
+  EXPECT_EQ(aside, 1);
+}
+
 TEST_F(HttpCloudSaveTest, AReplacedSessionIsRenewedWithTheDevicesCredential) {
   StartServer();
   Device a, b;

@@ -4,7 +4,8 @@
 //   { "server": "http://127.0.0.1:8787", "timeoutSeconds": 5 }
 //
 // The account the game signs in with on that server is kept beside it, in
-// "<data-dir>/cloud-account.json" (readable by this user only).
+// "<data-dir>/cloud-account.json" (readable by this user only), one account
+// per server address: {"accounts": {"<server>": {"playerId", "credential"}}}.
 #pragma once
 
 #include <string>

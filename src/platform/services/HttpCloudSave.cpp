@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <condition_variable>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +47,8 @@ struct Connection {
   std::string accountPath;
   std::unique_ptr<httplib::Client> http;
   bool accountRead = false;
+  /// The account file's accounts, one per server: {"<server>": {"playerId", "credential"}}.
+  json accounts = json::object();
   std::string credential;
   std::string session;
 };
@@ -258,24 +261,41 @@ struct HttpCloudSave::Impl : std::enable_shared_from_this<Impl> {
     return a;
   }
 
-  void ReadAccount(Connection& c) {
+  /// Reads the device's accounts once. A file that cannot be read as one is
+  /// moved aside (kept, as every damaged store is) and a note says so.
+  void ReadAccount(Connection& c, std::vector<std::string>& notes) {
     if (c.accountRead) return;
     c.accountRead = true;
+    std::error_code ec;
+    if (!std::filesystem::exists(c.accountPath, ec)) return;
     std::ifstream in(c.accountPath, std::ios::binary);
-    if (!in) return;
     std::stringstream buf;
-    buf << in.rdbuf();
+    if (in) buf << in.rdbuf();
     json doc = json::parse(buf.str(), nullptr, false);
+    auto accounts = doc.is_object() ? doc.find("accounts") : doc.end();
+    if (!in || !doc.is_object() || accounts == doc.end() || !accounts->is_object()) {
+      std::string aside = c.accountPath + ".corrupt-" + std::to_string(std::time(nullptr));
+      std::filesystem::rename(c.accountPath, aside, ec);
+      notes.push_back("the account file " + c.accountPath + " could not be read; it was moved to " +
+                      aside + " and this device signs in afresh");
+      return;
+    }
+    c.accounts = *accounts;
     // A credential is only ever sent to the server that issued it.
-    if (doc.is_object() && doc.value("server", "") == c.server &&
-        doc.value("credential", json()).is_string())
-      c.credential = doc["credential"].get<std::string>();
+    auto mine = c.accounts.find(c.server);
+    if (mine != c.accounts.end() && mine->is_object()) {
+      auto cred = mine->find("credential");
+      if (cred != mine->end() && cred->is_string()) c.credential = cred->get<std::string>();
+    }
   }
 
   bool SaveAccount(Connection& c, const std::string& credential, const std::string& playerId,
                    std::string& error) {
-    json doc = {{"server", c.server}, {"playerId", playerId}, {"credential", credential}};
+    json accounts = c.accounts;
+    accounts[c.server] = {{"playerId", playerId}, {"credential", credential}};
+    json doc = {{"accounts", accounts}};
     if (!WritePrivateFile(c.accountPath, doc.dump(2) + "\n", error)) return false;
+    c.accounts = std::move(accounts);
     c.credential = credential;
     return true;
   }
@@ -301,7 +321,7 @@ struct HttpCloudSave::Impl : std::enable_shared_from_this<Impl> {
   std::string SignIn(Connection& c, const std::string& identity, std::string& error,
                      std::vector<std::string>& notes, bool& linked) {
     linked = false;
-    ReadAccount(c);
+    ReadAccount(c, notes);
     c.session.clear();
     if (!identity.empty()) {
       Answer a = OpenSession(c, identity);
