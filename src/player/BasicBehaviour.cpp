@@ -1,6 +1,8 @@
 #include "player/BasicBehaviour.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "platform/animation/AnimationDriver.hpp"
 #include "platform/app/Application.hpp"
@@ -161,6 +163,29 @@ void BasicBehaviour::Update() {
   }
   bool grounded = IsGrounded();
   if (anim) anim->SetBool(groundedBool, grounded);
+}
+
+std::string BasicBehaviour::StateName() const {
+  if (!anim) return IsMoving() ? "walk" : "idle";
+  if (anim->IsInTag(0, "Climb")) return "climb";
+  if (anim->GetBool("Jump") || !anim->GetBool(groundedBool)) return "air";
+  if (anim->GetBool("Aim")) return "aim";
+  if (anim->GetBool("Crouch")) return "crouch";
+  if (IsSprinting()) return "sprint";
+  if (!IsMoving()) return "idle";
+  // "Speed" 0.5 walks and 1 runs (the locomotion blend's scale).
+  return std::fabs(anim->GetFloat("Speed")) > 0.75f ? "run" : "walk";
+}
+
+void BasicBehaviour::WriteTrace(nlohmann::json& line) const {
+  auto r3 = [](float f) { return std::round(f * 1000.0) / 1000.0; };
+  Vec3 p = node().position();
+  nlohmann::json& j = line["player"];
+  j["x"] = r3(p.x);
+  j["y"] = r3(p.y);
+  j["z"] = r3(p.z);
+  j["yaw"] = r3(node().eulerAngles().y);
+  j["state"] = StateName();
 }
 
 template <class F>

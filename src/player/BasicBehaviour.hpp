@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/TraceSource.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/scene/Behaviour.hpp"
 #include "platform/scene/Ref.hpp"
@@ -22,7 +23,7 @@ class RigidBody;
 class SceneNode;
 class ThirdPersonOrbitCam;
 
-class BasicBehaviour : public Behaviour {
+class BasicBehaviour : public Behaviour, public TraceSource {
  public:
   ISL_CLONEABLE(BasicBehaviour)
   BasicBehaviour() = default;
@@ -81,6 +82,12 @@ class BasicBehaviour : public Behaviour {
   int currentBehaviourCode() const { return currentBehaviour; }
   /// Code holding the temporary lock; 0 when unlocked.
   int lockedBehaviourCode() const { return behaviourLocked; }
+
+  /// A short name of what the character does: idle, walk, run, sprint,
+  /// crouch, air, climb or aim.
+  std::string StateName() const;
+  /// Adds "player": x, y, z, yaw (degrees) and state.
+  void WriteTrace(nlohmann::json& line) const override;
 
   void Awake() override;
   void Update() override;
