@@ -3,7 +3,7 @@
 #include "content/ArmouryIcons.hpp"
 #include "content/ArmouryPrefabs.hpp"
 #include "content/SoundBank.hpp"
-#include "platform/animation/AnimationDriver.hpp"
+#include "platform/animation/Skeleton.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/render/MeshFactory.hpp"
@@ -47,7 +47,7 @@ HudParts BuildHealthHud(SceneNode& hud) {
     if (Image* img = fill->GetComponent<Image>()) img->color = {0.9f, 0.92f, 0.9f, 0.95f};
   parts.healthBar = &bar;
   // Under the weapon HUD: the five ammunition pools.
-  SceneNode& pools = uikit::CreateRect(hud, "AmmoPools", {{0, 1}, {320, 24}, {180, -124}});
+  SceneNode& pools = uikit::CreateRect(hud, "AmmoPools", {{0, 1}, {320, 24}, {180, -172}});
   for (int t = 0; t < kBulletTypeCount; ++t) {
     BulletType type{};
     BulletTypeFromInt(t, type);
@@ -78,8 +78,8 @@ SceneNode* BuildPlayerArmament(Scene& scene) {
   }
   BuildArmoury(scene);
   const SoundBank& sounds = Sounds(scene.app());
-  AnimationDriver* anim = player->GetComponentInChildren<AnimationDriver>(true);
-  auto bone = [&](HumanBone b) { return anim ? anim->GetBoneTransform(b) : nullptr; };
+  const Skeleton* skeleton = player->GetComponentInChildren<Skeleton>(true);
+  auto bone = [&](HumanBone b) { return skeleton ? skeleton->GetBone(b) : nullptr; };
 
   // The weapon in use sits in the right hand, grip in the palm, barrel along
   // the hand's forward; long weapons ride across the back, the pistol on the
