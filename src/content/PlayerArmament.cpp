@@ -3,6 +3,7 @@
 #include "content/ArmouryIcons.hpp"
 #include "content/ArmouryPrefabs.hpp"
 #include "content/SoundBank.hpp"
+#include "lobby/ClothManager.hpp"
 #include "platform/animation/Skeleton.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Log.hpp"
@@ -58,9 +59,8 @@ HudParts BuildHealthHud(SceneNode& hud) {
     uikit::CreateText(cell, "Caption", caption, 11, {{0, 0.5f}, {26, 20}, {0, 0}},
                       TextAnchor::MiddleLeft, Color{0.7f, 0.75f, 0.8f})
         .raycastTarget = false;
-    Text& count =
-        uikit::CreateText(cell, "Count", "0", 15, {{1, 0.5f}, {38, 20}, {-4, 0}},
-                          TextAnchor::MiddleRight);
+    Text& count = uikit::CreateText(cell, "Count", "0", 15, {{1, 0.5f}, {38, 20}, {-4, 0}},
+                                    TextAnchor::MiddleRight);
     count.bold = true;
     count.raycastTarget = false;
     parts.ammo[t] = &count;
@@ -120,6 +120,10 @@ SceneNode* BuildPlayerArmament(Scene& scene) {
     voice.spatial = true;
   }
   player->AddComponent<HandsManager>();
+  // Helmets and bags taken show on the figure: an outfit applier if the
+  // scene has not dressed the player through one.
+  if (!player->GetComponentInChildren<ClothManager>(true))
+    BindOutfitPieces(player->AddComponent<ClothManager>(), *player);
   auto& zoneDamage = player->AddComponent<SimpleHealth>();
   zoneDamage.zonePrefab = scene.FindPath("Zone");
 
