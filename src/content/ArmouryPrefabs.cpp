@@ -102,7 +102,8 @@ SceneNode& BuildWeaponTemplate(Scene& scene, SceneNode& parent, const WeaponTuni
   w.pickSound = sounds.pickUp;
   w.dropSound = sounds.drop;
   w.sprite = SideViewSprite(m.model, 160, 64, Color::White());
-  w.list.icon = SideViewSprite(m.model, 120, 48, Color{1, 0.95f, 0.8f, 1});
+  w.list.icon = SideViewSprite(m.model, 240, 64, Color{1, 0.95f, 0.8f, 1}, true);
+  w.list.label = t.label;
   n.SetLayerRecursively(2);
   return n;
 }
@@ -112,7 +113,8 @@ T& LootTemplate(SceneNode& parent, const ModelData& model, const SoundBank& soun
   SceneNode& n = AddModelNode(parent, model);
   T& t = n.AddComponent<T>();
   t.grabSound = sounds.pickUp;
-  t.list.icon = FrontViewSprite(model, 64, 64, Color::White());
+  t.list.icon = FrontViewSprite(model, 240, 64, Color::White(), true);
+  t.list.label = model.name;
   n.SetLayerRecursively(2);
   return t;
 }

@@ -4,6 +4,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/Text.hpp"
 
 namespace isl {
 
@@ -35,6 +36,9 @@ void PickupList::Show(Application& app, std::function<void()> onClick) {
       if (fn) fn();
     });
   }
+  if (!label.empty())
+    if (SceneNode* t = copy.Find("Text"))
+      if (Text* text = t->GetComponent<Text>()) text->text = label;
   button = &copy;
   if (SceneNode* root = PickViewRoot.get()) root->SetActive(true);
   show = true;
