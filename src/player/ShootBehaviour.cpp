@@ -320,11 +320,21 @@ void ShootBehaviour::DrawShoot(SceneNode* muzzle, Vec3 destination, Vec3 normal,
   if (impact) spawn(onEnemy ? blood : sparks, destination, Quat::LookRotation(normal));
 }
 
+bool ShootBehaviour::WantsRepeat(const InteractiveWeapon& w) const {
+  return (w.mode == WeaponMode::AUTO && app().input().GetButton(shootButton)) ||
+         (w.mode == WeaponMode::BURST && burstShotCount < w.burstSize);
+}
+
 void ShootBehaviour::ShotDecay() {
   InteractiveWeapon* w = weaponInHand();
   if (w) shotRateFactor = w->shotRateFactor;
   ThirdPersonOrbitCam* cam = behaviourManager ? behaviourManager->GetCamScript() : nullptr;
   if (shotDecay <= 0.2f) {
+    // A long frame (a slow device) can jump over the repeat mark: a held
+    // automatic weapon or an unfinished burst fires now rather than stop.
+    const int fired = shotsFired_;
+    if (w && WantsRepeat(*w)) ShootWeapon(activeWeapon);
+    if (shotsFired_ != fired) return;
     isShotAlive = false;
     if (cam) cam->BounceVertical(0);
     burstShotCount = 0;
@@ -338,8 +348,7 @@ void ShootBehaviour::ShotDecay() {
   if (!w) return;
   if (cam) cam->BounceVertical(-0.1f * w->recoilAngle);
   if (shotDecay > 0.4f - 2 * dt) return;
-  if ((w->mode == WeaponMode::AUTO && app().input().GetButton(shootButton)) ||
-      (w->mode == WeaponMode::BURST && burstShotCount < w->burstSize)) {
+  if (WantsRepeat(*w)) {
     ShootWeapon(activeWeapon);
   } else if (w->mode != WeaponMode::BURST) {
     burstShotCount = 0;

@@ -102,6 +102,8 @@ class ShootBehaviour : public GenericBehaviour, public TraceSource {
   void ShootWeapon(int slot);
   void DrawShoot(SceneNode* muzzle, Vec3 destination, Vec3 normal, bool impact, bool onEnemy);
   void ShotDecay();
+  /// A held automatic weapon, or a burst with shots left.
+  bool WantsRepeat(const InteractiveWeapon& w) const;
   void SetCrosshair(const TexturePtr& t);
   SceneNode* CameraNode() const;
   bool AnimBool(int id) const;

@@ -73,6 +73,24 @@ TEST_F(ShootingTest, AnAutomaticWeaponHeldDownFiresOnceThePoseIsUpAndStopsOnRele
   EXPECT_EQ(shooter->shotsFired(), fired);
 }
 
+TEST_F(ShootingTest, AtASlowFrameRateAutomaticFireAndBurstsKeepGoing) {
+  const float slow = 0.2f;  // five frames a second
+  InteractiveWeapon* w = Take("AssaultRifle");
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(RaiseAim());
+  Hold("Fire1", 10);
+  Step(10, slow);  // two seconds
+  EXPECT_GE(shooter->shotsFired(), 4);
+  Step(3, slow);
+  InteractiveWeapon* burst = Take("AssaultRifle Burst");
+  ASSERT_TRUE(burst);
+  ASSERT_TRUE(RaiseAim());
+  int before = shooter->shotsFired();
+  Tap("Fire1", 1);
+  Step(10, slow);
+  EXPECT_EQ(shooter->shotsFired() - before, 3);
+}
+
 TEST_F(ShootingTest, ABurstWeaponFiresExactlyThreePerPress) {
   InteractiveWeapon* w = Take("AssaultRifle Burst");
   ASSERT_TRUE(w);
