@@ -41,7 +41,10 @@ HudParts BuildHealthHud(SceneNode& hud) {
   HudParts parts;
   // Bottom centre, over the aid kit button's row: the health bar.
   Slider& bar =
-      uikit::CreateSlider(hud, "HealthBar", {{0.5f, 0}, {360, 18}, {-40, 22}}, 0, 100, 100);
+      uikit::CreateSlider(hud, "HealthBar", {{0.5f, 0}, {360, 30}, {-40, 16}}, 0, 100, 100);
+  uikit::CreateText(bar.node(), "Caption", "HEALTH", 12, {{0, 0.5f}, {70, 20}, {-74, 0}},
+                    TextAnchor::MiddleRight, Color{0.85f, 0.9f, 0.9f})
+      .raycastTarget = false;
   bar.interactable = false;
   if (SceneNode* handle = bar.node().Find("Handle Slide Area")) handle->SetActive(false);
   if (SceneNode* fill = bar.node().Find("Fill Area/Fill"))
