@@ -46,7 +46,7 @@ SceneNode& BuildLobbyObjects(Scene& scene) {
   stage.set_position({0, 1.0f, 0});
   AddMesh(stage, "Rock", MakeCylinder(1.55f, 3.4f, 28, true, Color::FromBytes(118, 110, 100)),
           {0, -1.82f, 0});
-  AddMesh(stage, "Sand", MakeCylinder(1.4f, 0.14f, 28, true, Color::FromBytes(222, 204, 160)),
+  AddMesh(stage, "Sand", MakeCylinder(1.4f, 0.14f, 28, true, Color::FromBytes(196, 176, 132)),
           {0, -0.07f, 0});
   AddFarIsland(scene, {-170, 0, 420}, 38);
   AddFarIsland(scene, {240, 0, 520}, 55);

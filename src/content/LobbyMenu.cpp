@@ -38,7 +38,11 @@ void PlayerCard(SceneNode& main, MainMenu& menu) {
   badge.preserveAspect = true;
   menu.RankIcon = &badge;
   menu.LevelSprite = RankBadges(main.app());
-  // The name itself is the profile's label (its own canvas), placed in this card.
+  // The profile's name label moves into this card, so it hides with the menu.
+  if (SceneNode* name = main.scene().FindPath("PlayerNameHUD/PlayerName")) {
+    name->SetParent(&card.node(), false);
+    name->GetComponent<RectTransform>()->SetAnchor({0, 1}, {300, 40}, {108, -12});
+  }
   Label(card.node(), "LevelCaption", "LEVEL", 18, {{0, 0}, {80, 34}, {108, 12}},
         TextAnchor::MiddleLeft, LobbyTheme::muted);
   Text& level = Label(card.node(), "LevelText", "1", 26, {{0, 0}, {120, 34}, {180, 12}});
@@ -122,13 +126,13 @@ void PlayButtons(SceneNode& main, MainMenu& menu, SceneNode& loading) {
 
 SceneNode& RewardPopup(Scene& scene, MainMenu& menu) {
   SceneNode& canvas = uikit::CreateCanvas(scene, "RewardCanvas", {1280, 720}, 20);
-  Image& box = uikit::CreatePanel(canvas, "RewardPopup", {{0.5f, 0.5f}, {540, 250}, {0, -40}},
+  Image& box = uikit::CreatePanel(canvas, "RewardPopup", {{1, 0.5f}, {480, 230}, {-24, 70}},
                                   Color{0.07f, 0.09f, 0.14f, 0.96f});
   SceneNode& popup = box.node();
   Label(popup, "Title", "NEW LOOK", 22, {{0.5f, 1}, {480, 36}, {0, -16}}, TextAnchor::MiddleCenter,
         LobbyTheme::accent)
       .bold = true;
-  Label(popup, "Text", "Watch Video to Unlock Skin", 28, {{0.5f, 0.5f}, {500, 60}, {0, 22}},
+  Label(popup, "Text", "Watch Video to Unlock Skin", 28, {{0.5f, 0.5f}, {440, 60}, {0, 18}},
         TextAnchor::MiddleCenter);
   Button& watch = uikit::CreateButton(popup, "WatchVideo", "\u25B6  WATCH VIDEO",
                                       {{0.5f, 0}, {300, 64}, {0, 24}}, LobbyTheme::accent);

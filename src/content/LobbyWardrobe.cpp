@@ -5,6 +5,7 @@
 // hidden placeholders where a number is not offered there (the helmets are
 // pick-ups, the hats have their own tab).
 #include <algorithm>
+#include <memory>
 
 #include "content/LobbyLayout.hpp"
 #include "content/OutfitCatalog.hpp"
@@ -189,11 +190,19 @@ SceneNode& BuildWardrobe(SceneNode& main, MainMenu& menu) {
   Panel(area, menu, tabs[4], hair);
   Panel(area, menu, tabs[5], hats);
 
+  // The open tab is lit; the others stay dark.
+  auto lit = std::make_shared<std::vector<Ref<Image>>>();
   for (int i = 0; i < 6; ++i) {
     Button& b = uikit::CreateButton(wardrobe, std::string("Tab") + tabs[i].label, tabs[i].label,
-                                    {{0, 1}, {70, 40}, {18 + i * 73.0f, -54}}, LobbyTheme::card);
+                                    {{0, 1}, {70, 40}, {18 + i * 73.0f, -54}},
+                                    i == 0 ? LobbyTheme::blue : LobbyTheme::card);
     if (Text* t = b.node().Find("Text")->GetComponent<Text>()) t->fontSize = 15;
-    OnClick(b, menu, [i](MainMenu& m) { m.OpenWardrobeTab(i + 1); });
+    lit->emplace_back(b.node().GetComponent<Image>());
+    OnClick(b, menu, [i, lit](MainMenu& m) {
+      for (int k = 0; k < static_cast<int>(lit->size()); ++k)
+        if ((*lit)[k]) (*lit)[k]->color = k == i ? LobbyTheme::blue : LobbyTheme::card;
+      m.OpenWardrobeTab(i + 1);
+    });
   }
   wardrobe.SetActive(false);
   return wardrobe;

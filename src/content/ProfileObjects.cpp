@@ -51,8 +51,7 @@ NameSetupUI& AddNamePrompt(Scene& scene, SavePlayerData& saveData) {
 }
 
 ShowPlayerName& AddPlayerNameLabel(Scene& scene) {
-  SceneNode& canvas =
-      uikit::CreateCanvas(scene, "PlayerNameHUD", {1280, 720}, 15);  // over the menu's card
+  SceneNode& canvas = uikit::CreateCanvas(scene, "PlayerNameHUD", {1280, 720}, 5);
   // In the lobby's player card, beside the rank badge.
   Text& text = uikit::CreateText(canvas, "PlayerName", "", 26, {{0, 1}, {320, 40}, {124, -28}},
                                  TextAnchor::MiddleLeft);
