@@ -44,9 +44,12 @@ NameSetupUI& AddNamePrompt(Scene& scene, SavePlayerData& saveData) {
     if (target) target->ConfirmName();
   });
   // Enter confirms as the button does; the prompt's own rules decide.
-  input.onSubmit.AddListener([target = Ref<NameSetupUI>(&ui)](const std::string&) {
-    if (target) target->ConfirmName();
-  });
+  input.onSubmit.AddListener(
+      [target = Ref<NameSetupUI>(&ui), field = Ref<InputField>(&input)](const std::string& text) {
+        if (!target || target->ConfirmName(text)) return;
+        // Too short: the prompt stays, and so does the keyboard.
+        if (field) field->Focus();
+      });
   return ui;
 }
 

@@ -10,6 +10,7 @@
 #include "lobby/MainMenu.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/storage/PreferenceStore.hpp"
+#include "platform/ui/Button.hpp"
 
 namespace isl::test {
 
@@ -25,6 +26,13 @@ class LobbyFixture : public AdsFixture {
     if (beforeStart) beforeStart(*menu);
     Step();
     return *menu;
+  }
+  /// Presses the lobby's wardrobe button (the wardrobe opens on its first tab).
+  void OpenWardrobe() {
+    SceneNode* b = menu->Main->Find("LowerLeft/WardrobeButton");
+    ASSERT_NE(b, nullptr);
+    b->GetComponent<Button>()->onClick.Invoke();
+    ASSERT_TRUE(menu->FacePanel->activeInHierarchy());
   }
   SavePlayerData& profile() { return *menu->playerData; }
   /// The card of item `number` in a wardrobe panel (its child at that position).

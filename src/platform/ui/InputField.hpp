@@ -20,7 +20,7 @@ class InputField : public Selectable, public PointerClickHandler {
   int characterLimit = 0;
   UiEvent<const std::string&> onValueChanged;
   UiEvent<const std::string&> onEndEdit;
-  /// Return pressed while focused (before the edit ends); Escape only ends it.
+  /// Return pressed while focused (after the edit has ended); Escape only ends it.
   UiEvent<const std::string&> onSubmit;
 
   const std::string& text() const { return text_; }
