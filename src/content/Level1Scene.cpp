@@ -1,5 +1,6 @@
 #include "content/Level1Layout.hpp"
 #include "content/MapsHud.hpp"
+#include "content/PlayerPrefab.hpp"
 #include "content/ProfileObjects.hpp"
 #include "content/Scenes.hpp"
 #include "content/ZonePrefab.hpp"
@@ -17,6 +18,7 @@ void BuildLevel1Scene(Scene& scene) {
   BuildMapsHud(scene);
   AddPlayerData(scene);
   AddOutfitApplier(scene, "Player");
+  BuildMatchPlayer(scene);  // the player's behaviours; the plane drop activates them
 }
 
 }  // namespace isl::content
