@@ -478,6 +478,8 @@ void GlRenderer::DrawCamera(Renderer& r, Camera& cam, int shadowResolution, Rend
   lit_.Set("uFogOn", env.fog && cam.drawFog ? 1 : 0);
   lit_.Set("uShadowMode", shadows ? (q.softShadows ? 2 : 1) : 0);
   lit_.Set("uShadowTexel", shadows ? 1.0f / shadowResolution : 0.0f);
+  // One and a half shadow texels in world units (the map spans the shadow distance).
+  lit_.Set("uShadowNormalOffset", shadows ? 1.5f * shadowDistance / shadowResolution : 0.0f);
   lit_.Set("uTime", time_);
   lit_.Set("uSea", 0);
   glActiveTexture(GL_TEXTURE1);
@@ -517,7 +519,8 @@ void GlRenderer::DrawCamera(Renderer& r, Camera& cam, int shadowResolution, Rend
   if (env.sea && camPos.y > env.seaLevel - 0.5f) {
     // A grid out to the far plane, following the camera in whole cells so the waves stay put.
     float size = farZ * 2.2f;
-    if (cam.orthographic) size = std::max(size, cam.orthographicSize * 2.4f * std::max(1.0f, cam.aspect()));
+    if (cam.orthographic)
+      size = std::max(size, cam.orthographicSize * 2.4f * std::max(1.0f, cam.aspect()));
     float cell = size / 48;
     Vec3 at{std::floor(camPos.x / cell) * cell, env.seaLevel, std::floor(camPos.z / cell) * cell};
     Mat4 model = Mat4::TRS(at, Quat::Identity(), {size, 1, size});
