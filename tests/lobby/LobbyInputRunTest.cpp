@@ -29,8 +29,8 @@ TEST(LobbyProgram, AnInputReplayPressesPlayAndReachesTheMatch) {
     prefs.Flush();
   }
   std::string input = dir.path + "/play.txt", trace = dir.path + "/trace.jsonl";
-  std::ofstream(input) << "# press play after a second in the lobby\n1.0 Play down\n1.1 Play up\n";
-  std::string cmd = std::string(ISLANDFALL_BIN) + " --headless --scene lobby --frames 240" +
+  std::ofstream(input) << "# press play half a second into the lobby\n0.5 Play down\n0.6 Play up\n";
+  std::string cmd = std::string(ISLANDFALL_BIN) + " --headless --scene lobby --frames 150" +
                     " --data-dir " + dir.path + " --input " + input + " --trace " + trace +
                     " --log-file " + dir.path + "/run.log 2>/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << Slurp(dir.path + "/run.log");

@@ -8,6 +8,7 @@
 #include "lobby/Charrotate.hpp"
 #include "platform/input/PointerInput.hpp"
 #include "platform/input/RawInput.hpp"
+#include "platform/ui/UiKit.hpp"
 
 namespace isl {
 namespace {
@@ -158,6 +159,23 @@ TEST_F(WardrobeTest, DraggingTurnsTheFigureAndReleasingEndsTheDrag) {
   EXPECT_NEAR(yaw(), 0.0f, 1e-2f);
   frame(400, false);  // hovering turns nothing
   EXPECT_NEAR(yaw(), 0.0f, 1e-2f);
+}
+
+TEST_F(WardrobeTest, APressOnAMenuWidgetTurnsNothing) {
+  Charrotate* turn = nullptr;
+  LoadScene([&](Scene& s) {
+    turn = &s.CreateNode("PlayerMenu").AddComponent<Charrotate>();
+    SceneNode& canvas = uikit::CreateCanvas(s, "Menu");
+    uikit::CreatePanel(canvas, "Wardrobe", {{0, 0.5f}, {400, 600}, {0, 0}});
+  });
+  RawInput& raw = app->System<RawInput>();
+  app->System<PointerInput>();
+  for (float x : {200.0f, 200.0f, 150.0f, 100.0f}) {  // a drag that starts on the panel
+    raw.pointers = {RawPointer{0, {x, 360}, true, false}};
+    Step(1, 0.02f);
+  }
+  EXPECT_FALSE(turn->dragging());
+  EXPECT_NEAR(turn->node().localEulerAngles().y, 0.0f, 1e-3f);
 }
 
 }  // namespace
