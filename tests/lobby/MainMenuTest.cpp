@@ -74,6 +74,15 @@ TEST_F(LobbyTest, StartDressesTheFigureAndCopiesThePendingOutfit) {
   EXPECT_EQ(m.SHOES, profile().shoes);
 }
 
+TEST_F(LobbyTest, StartAppliesTheStoredGraphicsSettings) {
+  app->prefs().SetInt("GQ", 1);
+  app->prefs().SetInt("CG", 0);
+  OpenLobby();
+  EXPECT_EQ(app->System<Renderer>().qualityLevel(), 1);
+  EXPECT_FALSE(app->FindWithTag("MainCamera")->GetComponent<ColorCorrectionCurves>()->enabled());
+  EXPECT_EQ(profile().GraphicsQuality, 1);
+}
+
 TEST_F(LobbyTest, PrivacyPanelAppearsTwoSecondsInOnlyWithStartupZero) {
   for (int startup : {0, 1}) {
     MainMenu& m = OpenLobby([startup](MainMenu& menu) {
