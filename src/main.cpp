@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "bots/BotSettings.hpp"
 #include "content/AdsPrefab.hpp"
 #include "content/Scenes.hpp"
 #include "platform/app/Application.hpp"
@@ -17,7 +18,7 @@ namespace {
 
 const char* kUsage =
     "usage: islandfall [--headless] [--autoplay] [--scene NAME|INDEX] [--frames N] [--seed S] "
-    "[--data-dir DIR] [--log-file FILE] [--screenshot FILE.png]";
+    "[--data-dir DIR] [--log-file FILE] [--screenshot FILE.png] [--bots N]";
 
 struct Options {
   isl::AppConfig app;
@@ -25,6 +26,7 @@ struct Options {
   std::optional<long> frames;
   std::string logFile;
   std::string screenshot;
+  int bots = isl::BotSettings::kDefaultCount;
 };
 
 bool ParseNumber(const std::string& s, long& out) {
@@ -81,6 +83,15 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         error = "--screenshot needs a file name";
         return false;
       }
+    } else if (a == "--bots") {
+      long n;
+      if (!value(v)) return false;
+      if (!ParseNumber(v, n) || n < 0 || n > isl::BotSettings::kMaxCount) {
+        error =
+            "--bots needs a whole number from 0 to " + std::to_string(isl::BotSettings::kMaxCount);
+        return false;
+      }
+      o.bots = static_cast<int>(n);
     } else if (a == "--help" || a == "-h") {
       std::printf("%s\n", kUsage);
       std::exit(0);
@@ -110,6 +121,7 @@ int main(int argc, char** argv) {
   if (!window) opt.app.headless = true;
   isl::Application app(opt.app);
   isl::InstallProfileServices(app);
+  isl::SetBotCount(app, opt.bots);
   isl::content::RegisterScenes(app);
   app.System<isl::DesktopKeyMap>();
   isl::content::RegisterAdsServices(app);
