@@ -6,6 +6,7 @@
 #include "platform/animation/AnimationDriver.hpp"
 #include "platform/navigation/NavAgent.hpp"
 #include "platform/scene/Scene.hpp"
+#include "player/PlayerHealthManager.hpp"
 
 namespace isl::test {
 namespace {
@@ -20,6 +21,7 @@ class AICombat : public BotFixture {
     bot.shootDistance = 100;
     bot.bullets = 100000;
     bot.set_target(player->position());
+    KeepPlayerAlive();
     Step(2);
     return bot;
   }
@@ -193,6 +195,42 @@ TEST_F(AICombat, PaysItsCoinsAfterFiveSecondsAndIsGoneAfterTen) {
   Step(18);
   EXPECT_FALSE(body) << "the body is removed 10 s after death";
   EXPECT_EQ(paid->size(), 1u);
+}
+
+TEST_F(AICombat, EachHitCostsThePlayerTheBotsDamage) {
+  AIController& bot = Engaged(12);
+  player->GetComponent<PlayerHealthManager>()->TestMode = false;
+  bot.Demage = 7;
+  float before = PlayerHealth();
+  std::vector<Ref<SceneNode>> blood;
+  NewNodes("BotBlood", blood);
+  size_t first = blood.size();
+  for (int i = 0; i < 240 && PlayerHealth() > 20; ++i) {
+    bot.EndReloadWeapon();
+    Step();
+    NewNodes("BotBlood", blood);
+  }
+  int hits = static_cast<int>(blood.size() - first);
+  ASSERT_GT(hits, 0);
+  EXPECT_FLOAT_EQ(PlayerHealth(), before - 7.0f * hits);
+}
+
+TEST_F(AICombat, TheKillerAndEveryActiveBotDanceButNotADormantOne) {
+  LoadArena({0, 0, 12});
+  AIController& killer = SpawnBot({0, 0, 0}, {0, 0, 1});
+  AIController& near = SpawnBot({8, 0, 0}, {0, 0, -1});  // awake, the player behind it
+  AIController& far = SpawnBot({0, 0, 95});              // dormant
+  killer.set_alerted(true);
+  killer.set_target(player->position());
+  killer.shootDistance = 100;
+  SetPlayerHealth(1);
+  ASSERT_TRUE(StepUntil([&] { return PlayerHealth() < 0; }, 600));
+  EXPECT_TRUE(killer.dancing()) << "told by the player's health holder";
+  EXPECT_FALSE(killer.enabled());
+  Step(2);
+  EXPECT_TRUE(near.dancing()) << "its movement step saw the player down";
+  EXPECT_FALSE(far.dancing());
+  EXPECT_TRUE(far.enabled());
 }
 
 TEST_F(AICombat, DancesWhenToldByName) {

@@ -11,6 +11,7 @@
 #include "platform/physics/RigidBody.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/RectTransform.hpp"
+#include "player/PlayerHealthManager.hpp"
 
 namespace isl::test {
 
@@ -51,6 +52,7 @@ SceneNode& AddBotTarget(Scene& s, Vec3 at) {
   body.set_useGravity(false);
   p.AddComponent<CapsuleCollider>(0.35f, 1.8f, Vec3{0, 0.9f, 0});
   AddPlayerRig(p);
+  p.AddComponent<PlayerHealthManager>().Health = 100;
   p.SetLayerRecursively(8);
   return p;
 }
@@ -119,6 +121,22 @@ void BotFixture::NewNodes(const std::string& name, std::vector<Ref<SceneNode>>& 
       if (k && k.get() == &node) return;
     known.push_back(&node);
   });
+}
+
+}  // namespace isl::test
+
+namespace isl::test {
+
+float BotFixture::PlayerHealth() const {
+  return player->GetComponent<PlayerHealthManager>()->Health;
+}
+
+void BotFixture::KeepPlayerAlive() {
+  player->GetComponent<PlayerHealthManager>()->TestMode = true;
+}
+
+void BotFixture::SetPlayerHealth(float h) {
+  player->GetComponent<PlayerHealthManager>()->Health = h;
 }
 
 }  // namespace isl::test

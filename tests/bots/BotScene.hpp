@@ -17,7 +17,7 @@ void AddBotGround(Scene& s, float size = 240);
 /// A solid block standing on the ground.
 SceneNode& AddBotWall(Scene& s, Vec3 center, Vec3 size);
 /// "Player": tag "Player", layer 8, an upright capsule on a kinematic body,
-/// the player's animation graph.
+/// the player's animation graph and its health holder (100).
 SceneNode& AddBotTarget(Scene& s, Vec3 at);
 /// The player's skeleton and animation graph on `player`.
 void AddPlayerRig(SceneNode& player);
@@ -35,6 +35,10 @@ class BotFixture : public AppFixture {
   /// Puts the player's firing layer in "rifle_shot" for the coming frame.
   void PlayerFires();
   int Plays(const AudioClipPtr& clip) const;
+  float PlayerHealth() const;
+  void SetPlayerHealth(float h);
+  /// Every hit first resets the player's health to 100 (its test switch).
+  void KeepPlayerAlive();
   int CountNodes(const std::string& name) const;
   /// Adds the live nodes of this name that `known` does not hold yet.
   void NewNodes(const std::string& name, std::vector<Ref<SceneNode>>& known) const;
