@@ -2,22 +2,29 @@
 // headless at a fixed frame time; can save a rendered frame as PNG.
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "content/AdsPrefab.hpp"
 #include "content/Scenes.hpp"
 #include "platform/app/Application.hpp"
+#include "platform/app/TraceWriter.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/input/DesktopKeyMap.hpp"
+#include "platform/input/InputTimeline.hpp"
 #include "platform/render/WindowDriver.hpp"
 #include "platform/services/ProfileServices.hpp"
+#include "player/ControlNames.hpp"
 
 namespace {
 
 const char* kUsage =
     "usage: islandfall [--headless] [--autoplay] [--scene NAME|INDEX] [--frames N] [--seed S] "
-    "[--data-dir DIR] [--log-file FILE] [--screenshot FILE.png]";
+    "[--data-dir DIR] [--log-file FILE] [--screenshot FILE.png] [--input FILE] [--trace FILE]";
 
 struct Options {
   isl::AppConfig app;
@@ -25,6 +32,8 @@ struct Options {
   std::optional<long> frames;
   std::string logFile;
   std::string screenshot;
+  std::string input;
+  std::string trace;
 };
 
 bool ParseNumber(const std::string& s, long& out) {
@@ -81,6 +90,13 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         error = "--screenshot needs a file name";
         return false;
       }
+    } else if (a == "--input" || a == "--trace") {
+      std::string& out = a == "--input" ? o.input : o.trace;
+      if (!value(out)) return false;
+      if (out.empty()) {
+        error = a + " needs a file name";
+        return false;
+      }
     } else if (a == "--help" || a == "-h") {
       std::printf("%s\n", kUsage);
       std::exit(0);
@@ -88,6 +104,32 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
       error = "unknown option " + a;
       return false;
     }
+  }
+  return true;
+}
+
+isl::InputControlNames GameControls() {
+  isl::InputControlNames names;
+  for (const char* n : isl::controls::kAxes) names.axes.emplace_back(n);
+  for (const char* n : isl::controls::kButtons) names.buttons.emplace_back(n);
+  return names;
+}
+
+// Reads and checks the whole timeline before anything runs: a bad line stops
+// the program before its first frame.
+bool LoadInputTimeline(const std::string& path, std::vector<isl::InputEvent>& events) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "islandfall: cannot read the input file %s\n", path.c_str());
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  isl::InputParseError err;
+  if (!isl::ParseInputTimeline(text.str(), GameControls(), events, err)) {
+    std::fprintf(stderr, "islandfall: %s:%d: bad input line: %s\n  %s\n", path.c_str(), err.line,
+                 err.reason.c_str(), err.text.c_str());
+    return false;
   }
   return true;
 }
@@ -105,6 +147,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "islandfall: cannot write the log file %s\n", opt.logFile.c_str());
     return 2;
   }
+  std::vector<isl::InputEvent> timeline;
+  if (!opt.input.empty() && !LoadInputTimeline(opt.input, timeline)) return 2;
   // With no display the game runs headless, as --headless asks.
   bool window = !opt.app.headless && isl::CanOpenWindow();
   if (!window) opt.app.headless = true;
@@ -126,7 +170,17 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  isl::TraceWriter* trace = nullptr;
+  if (!opt.trace.empty()) {
+    trace = &app.System<isl::TraceWriter>();
+    if (!trace->Open(opt.trace, error)) {
+      std::fprintf(stderr, "islandfall: %s\n", error.c_str());
+      return 2;
+    }
+  }
   app.scenes().LoadSceneNow(index);
+  std::unique_ptr<isl::InputReplay> replay;
+  if (!opt.input.empty()) replay = std::make_unique<isl::InputReplay>(app, std::move(timeline));
   if (!opt.screenshot.empty() || window) {
     isl::DriverOptions d;
     d.screenshot = opt.screenshot;
@@ -134,6 +188,7 @@ int main(int argc, char** argv) {
     // A screenshot with no frame count shows the scene after its first second.
     d.frames = opt.frames ? *opt.frames : (opt.screenshot.empty() ? -1 : 60);
     isl::Status st = isl::RunWithGraphics(app, d);
+    if (trace) trace->Finish();
     if (!st.ok) {
       std::fprintf(stderr, "islandfall: %s\n", st.message.c_str());
       return 1;
@@ -143,5 +198,6 @@ int main(int argc, char** argv) {
   // Headless with no frame count: play until the game quits, at most an hour of game time.
   long frames = opt.frames ? *opt.frames : 60L * 60 * 60;
   app.RunHeadless(static_cast<int>(frames));
+  if (trace) trace->Finish();
   return 0;
 }
