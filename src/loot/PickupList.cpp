@@ -12,10 +12,14 @@ bool PickupList::Ready(Application& app, bool warn) {
   if (warn) Log::Warning("Finding PickViewRoot & ButtomSample");
   PickViewRoot = app.Find(kRootPath);
   ButtomSample = app.Find(kTemplatePath);
+  BindContent();
+  return false;
+}
+
+void PickupList::BindContent() {
   ItemView = nullptr;
   if (SceneNode* root = PickViewRoot.get())
     if (SceneNode* viewport = root->Find("Viewport")) ItemView = viewport->Find("Content");
-  return false;
 }
 
 void PickupList::Show(Application& app, std::function<void()> onClick) {

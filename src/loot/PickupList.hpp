@@ -29,6 +29,8 @@ struct PickupList {
   /// "Finding PickViewRoot & ButtomSample" first when `warn`) and returns
   /// false: the object does nothing else this frame.
   bool Ready(Application& app, bool warn);
+  /// ItemView from the root's "Viewport/Content" (for a root the scene set).
+  void BindContent();
   /// Adds this object's button with `onClick` as its handler and shows the list.
   void Show(Application& app, std::function<void()> onClick);
   /// Takes this object's button away; hides the list when it was the last one.

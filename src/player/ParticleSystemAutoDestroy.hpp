@@ -1,0 +1,22 @@
+// Removes a spawned effect object once its particles have finished.
+#pragma once
+
+#include "platform/scene/Behaviour.hpp"
+#include "platform/scene/Ref.hpp"
+
+namespace isl {
+
+class ParticleSystem;
+
+class ParticleSystemAutoDestroy : public Behaviour {
+ public:
+  ISL_CLONEABLE(ParticleSystemAutoDestroy)
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  Ref<ParticleSystem> ps;
+};
+
+}  // namespace isl

@@ -1,0 +1,21 @@
+// Turns its object once, on the first frame, so that its front faces the
+// given camera.
+#pragma once
+
+#include "platform/scene/Behaviour.hpp"
+#include "platform/scene/Ref.hpp"
+
+namespace isl {
+
+class SceneNode;
+
+class LookAtCamera : public Behaviour {
+ public:
+  ISL_CLONEABLE(LookAtCamera)
+
+  Ref<SceneNode> Camera;
+
+  void Start() override;
+};
+
+}  // namespace isl

@@ -1,0 +1,23 @@
+#include "zone/NumberFormat.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace isl {
+
+std::string FormatGeneral(float v) {
+  char buf[32];
+  for (int precision = 1; precision <= 9; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(v));
+    if (std::strtof(buf, nullptr) == v) break;
+  }
+  return buf;
+}
+
+std::string FormatWhole(float v) {
+  long r = std::lround(v);
+  return std::to_string(r == 0 ? 0L : r);
+}
+
+}  // namespace isl
