@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bots/BotSettings.hpp"
 #include "content/AdsPrefab.hpp"
 #include "content/Scenes.hpp"
 #include "platform/app/Application.hpp"
@@ -24,7 +25,8 @@ namespace {
 
 const char* kUsage =
     "usage: islandfall [--headless] [--autoplay] [--scene NAME|INDEX] [--frames N] [--seed S] "
-    "[--data-dir DIR] [--log-file FILE] [--screenshot FILE.png] [--input FILE] [--trace FILE]";
+    "[--data-dir DIR] [--log-file FILE] [--screenshot FILE.png] [--input FILE] [--trace FILE] "
+    "[--bots N]";
 
 struct Options {
   isl::AppConfig app;
@@ -34,6 +36,7 @@ struct Options {
   std::string screenshot;
   std::string input;
   std::string trace;
+  int bots = isl::BotSettings::kDefaultCount;
 };
 
 bool ParseNumber(const std::string& s, long& out) {
@@ -97,6 +100,15 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         error = a + " needs a file name";
         return false;
       }
+    } else if (a == "--bots") {
+      long n;
+      if (!value(v)) return false;
+      if (!ParseNumber(v, n) || n < 0 || n > isl::BotSettings::kMaxCount) {
+        error =
+            "--bots needs a whole number from 0 to " + std::to_string(isl::BotSettings::kMaxCount);
+        return false;
+      }
+      o.bots = static_cast<int>(n);
     } else if (a == "--help" || a == "-h") {
       std::printf("%s\n", kUsage);
       std::exit(0);
@@ -154,6 +166,7 @@ int main(int argc, char** argv) {
   if (!window) opt.app.headless = true;
   isl::Application app(opt.app);
   isl::InstallProfileServices(app);
+  isl::SetBotCount(app, opt.bots);
   isl::content::RegisterScenes(app);
   app.System<isl::DesktopKeyMap>();
   isl::content::RegisterAdsServices(app);

@@ -1,3 +1,4 @@
+#include "content/BotCrowd.hpp"
 #include "content/Level1Layout.hpp"
 #include "content/MapsHud.hpp"
 #include "content/ProfileObjects.hpp"
@@ -17,6 +18,7 @@ void BuildLevel1Scene(Scene& scene) {
   BuildMapsHud(scene);
   AddPlayerData(scene);
   AddOutfitApplier(scene, "Player");
+  BuildMatchBots(scene);  // the bots, their seats and drops, and the HUD warning
 }
 
 }  // namespace isl::content
