@@ -1,6 +1,7 @@
 #include "content/BotCrowd.hpp"
 #include "content/Level1Layout.hpp"
 #include "content/MapsHud.hpp"
+#include "content/PlayerPrefab.hpp"
 #include "content/ProfileObjects.hpp"
 #include "content/Scenes.hpp"
 #include "content/ZonePrefab.hpp"
@@ -19,6 +20,7 @@ void BuildLevel1Scene(Scene& scene) {
   AddPlayerData(scene);
   AddOutfitApplier(scene, "Player");
   BuildMatchBots(scene);  // the bots, their seats and drops, and the HUD warning
+  BuildMatchPlayer(scene);  // the player's behaviours; the plane drop activates them
 }
 
 }  // namespace isl::content

@@ -1,3 +1,4 @@
+#include "content/PlayerPrefab.hpp"
 #include "content/Scenes.hpp"
 #include "content/TrainingLayout.hpp"
 #include "platform/scene/Scene.hpp"
@@ -10,6 +11,7 @@ void BuildTrainingScene(Scene& scene) {
   cam.set_localPosition({0, 2, -10});
   // Each subsystem adds its objects below, one call per part.
   BuildTrainingCourse(scene);
+  BuildTrainingPlayer(scene);  // the player's behaviours and the orbit camera
 }
 
 }  // namespace isl::content

@@ -16,7 +16,7 @@ void ThirdPersonOrbitCam::Awake() {
   cam = &node();
   smoothPivotOffset = targetPivotOffset = pivotOffset;
   smoothCamOffset = targetCamOffset = camOffset;
-  if (Camera* c = node().GetComponent<Camera>()) defaultFOV = c->fieldOfView;
+  FindCamera();
   targetFOV = defaultFOV;
   targetMaxVerticalAngle = maxVerticalAngle;
   playerData = app().FindObjectOfType<SavePlayerData>(true);
@@ -26,6 +26,19 @@ void ThirdPersonOrbitCam::Awake() {
 void ThirdPersonOrbitCam::Start() {
   if (!playerData) playerData = app().FindObjectOfType<SavePlayerData>(true);
   Place();
+}
+
+// The camera is on this node or, once the plane drop hands it over, a child of it.
+Camera* ThirdPersonOrbitCam::FindCamera() {
+  if (!viewCamera) {
+    viewCamera = node().GetComponentInChildren<Camera>(true);
+    if (viewCamera) {
+      defaultFOV = viewCamera->fieldOfView;
+      if (!fovSeen) targetFOV = defaultFOV;
+      fovSeen = true;
+    }
+  }
+  return viewCamera.get();
 }
 
 // Placement waits for a player: the plane drop sets it at landing.
@@ -93,8 +106,7 @@ void ThirdPersonOrbitCam::LateUpdate() {
   Quat aimRot = Quat::Euler(-angleV, angleH, 0);
   node().set_rotation(aimRot);
 
-  if (Camera* c = node().GetComponent<Camera>())
-    c->fieldOfView = Lerp(c->fieldOfView, targetFOV, Clamp01(dt));
+  if (Camera* c = FindCamera()) c->fieldOfView = Lerp(c->fieldOfView, targetFOV, Clamp01(dt));
 
   // Scenery between the player's head and the camera pulls the camera in.
   Vec3 offset = targetCamOffset;

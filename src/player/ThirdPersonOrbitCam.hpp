@@ -72,6 +72,7 @@ class ThirdPersonOrbitCam : public Behaviour {
 
  private:
   void Place();
+  Camera* FindCamera();
   float Sensitivity(bool aiming, bool horizontal) const;
 
   std::string XAxis = controls::kMouseX;
@@ -90,6 +91,8 @@ class ThirdPersonOrbitCam : public Behaviour {
   Ref<SavePlayerData> playerData;
   Ref<AnimationDriver> playerAnim;
   bool placed = false;
+  Ref<Camera> viewCamera;
+  bool fovSeen = false;
 };
 
 }  // namespace isl
