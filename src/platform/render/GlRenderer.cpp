@@ -261,8 +261,14 @@ GlTarget* GlRenderer::TargetFor(const Texture& tex) {
   return rt.target.get();
 }
 
+GlTarget* GlRenderer::TargetFor(const TexturePtr& tex) {
+  GlTarget* t = TargetFor(*tex);
+  targets_[tex->id()].owner = tex;
+  return t;
+}
+
 GLuint GlRenderer::TextureFor(const TexturePtr& tex) {
-  if (tex->isRenderTarget()) return TargetFor(*tex)->color;
+  if (tex->isRenderTarget()) return TargetFor(tex)->color;
   GpuTexture& g = textures_[tex->id()];
   if (!g.tex) {
     glGenTextures(1, &g.tex);
@@ -301,9 +307,16 @@ void GlRenderer::CollectGarbage() {
       ++it;
     }
   }
-  // Render targets are known by reference only: drop those unused for a while.
-  for (auto it = targets_.begin(); it != targets_.end();)
-    it = frame_ - it->second.lastFrame > 300 ? targets_.erase(it) : std::next(it);
+  // A target whose texture is known goes with that texture: a picture drawn
+  // once (the island map) must survive the frames nobody shows it. Targets
+  // known by reference only are dropped when unused for a while.
+  for (auto it = targets_.begin(); it != targets_.end();) {
+    const RenderTexture& rt = it->second;
+    bool neverShared = !rt.owner.owner_before(std::weak_ptr<const Texture>{}) &&
+                       !std::weak_ptr<const Texture>{}.owner_before(rt.owner);
+    bool gone = neverShared ? frame_ - rt.lastFrame > 300 : rt.owner.expired();
+    it = gone ? targets_.erase(it) : std::next(it);
+  }
 }
 
 void GlRenderer::EnsureShadowMap(int resolution) {
@@ -352,7 +365,7 @@ void GlRenderer::BeginScreen() {
 }
 
 void GlRenderer::DrawCamera(Renderer& r, Camera& cam, int shadowResolution, RenderStats& stats) {
-  GlTarget* target = cam.targetTexture ? TargetFor(*cam.targetTexture) : &scene_;
+  GlTarget* target = cam.targetTexture ? TargetFor(cam.targetTexture) : &scene_;
   if (!cam.targetTexture && !scene_.fbo) BeginScreen();
   const Environment& env = r.environment();
   const SceneNode& camNode = cam.node();
@@ -517,7 +530,8 @@ void GlRenderer::DrawCamera(Renderer& r, Camera& cam, int shadowResolution, Rend
   if (env.sea && camPos.y > env.seaLevel - 0.5f) {
     // A grid out to the far plane, following the camera in whole cells so the waves stay put.
     float size = farZ * 2.2f;
-    if (cam.orthographic) size = std::max(size, cam.orthographicSize * 2.4f * std::max(1.0f, cam.aspect()));
+    if (cam.orthographic)
+      size = std::max(size, cam.orthographicSize * 2.4f * std::max(1.0f, cam.aspect()));
     float cell = size / 48;
     Vec3 at{std::floor(camPos.x / cell) * cell, env.seaLevel, std::floor(camPos.z / cell) * cell};
     Mat4 model = Mat4::TRS(at, Quat::Identity(), {size, 1, size});
