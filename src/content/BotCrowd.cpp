@@ -143,7 +143,9 @@ BotVariety DrawBotVariety(unsigned seed, float jumpDelay) {
 }
 
 SceneNode& BuildBotWarning(SceneNode& hud) {
-  Image& panel = uikit::CreatePanel(hud, "EnemyWarning", {{0.5f, 1}, {330, 44}, {0, -160}},
+  // Low in the middle, between the run button and the aid kit: clear of the
+  // zone timer and the pick-up list.
+  Image& panel = uikit::CreatePanel(hud, "EnemyWarning", {{0.5f, 0}, {330, 44}, {0, 115}},
                                     Color{0.55f, 0.05f, 0.05f, 0.7f});
   panel.raycastTarget = false;
   Text& t = uikit::CreateText(panel.node(), "Text", "<b>ENEMY NEARBY</b>", 24,
