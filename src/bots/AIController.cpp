@@ -38,6 +38,7 @@ void AIController::Start() {
   playerData = app().FindObjectOfType<SavePlayerData>();
   AimIk = self.GetComponentInChildren<AimSolver>(true);
   lookAt = &self.AddComponent<LookAtSolver>();
+  lookAt->iterations = 2;  // solved every frame while aiming
   if (AimIk) AimIk->set_enabled(false);
   lookAt->set_enabled(false);
 
@@ -60,6 +61,10 @@ void AIController::Start() {
     anim->SetInteger("Weapon", 2);
     anim->set_enabled(false);
   }
+}
+
+SceneNode* AIController::AimHead() const {
+  return head.get();
 }
 
 AnimationDriver* AIController::animator() const {

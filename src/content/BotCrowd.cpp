@@ -200,6 +200,9 @@ SceneNode& BuildBot(Scene& scene, const BotBuild& b) {
 
   AimSolver& aim = sk.root()->AddComponent<AimSolver>();
   aim.aimNode = &muzzle;
+  // Solved every frame while aiming; two passes hold the muzzle within a
+  // degree of a target that moves little between frames.
+  aim.iterations = 2;
   aim.weight = 0;
   aim.set_enabled(false);
 
