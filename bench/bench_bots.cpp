@@ -211,7 +211,8 @@ Split Measure(Bench& b, int frames) {
   Vec3 eyeOff{0, 1.6f, 0}, head = b.player->position() + Vec3{0, 1.3f, 0};
   for (int i = 0; i < frames; ++i) {
     auto t0 = Clock::now();
-    for (AIController* ai : b.bots) raw::BulletRayTest(physics, ai->node().position() + eyeOff, head);
+    for (AIController* ai : b.bots)
+      raw::BulletRayTest(physics, ai->node().position() + eyeOff, head);
     auto t1 = Clock::now();
     for (int k = 0; k < spheres; ++k) {
       Vec3 from = b.bots[size_t(k) % b.bots.size()]->node().position() + Vec3{0, 1.35f, 0};
@@ -219,7 +220,8 @@ Split Measure(Bench& b, int frames) {
       raw::BulletSphereSweep(physics, from, from + dir * 40, 0.25f);
     }
     auto t2 = Clock::now();
-    for (AIController* ai : b.bots) raw::DetourPath(nav, ai->node().position(), b.player->position());
+    for (AIController* ai : b.bots)
+      raw::DetourPath(nav, ai->node().position(), b.player->position());
     auto t3 = Clock::now();
     auto t4 = Clock::now();
     for (AIController* ai : b.bots) {
@@ -231,8 +233,8 @@ Split Measure(Bench& b, int frames) {
     s.rawSphere += Ms(t1, t2);
     s.rawPath += Ms(t2, t3);
   }
-  for (double* v : {&s.frame, &s.ai, &s.aim, &s.nav, &s.anim, &s.physics, &s.rawRay, &s.ourRay, &s.rawSphere,
-                    &s.rawPath})
+  for (double* v : {&s.frame, &s.ai, &s.aim, &s.nav, &s.anim, &s.physics, &s.rawRay, &s.ourRay,
+                    &s.rawSphere, &s.rawPath})
     *v /= frames;
   return s;
 }
@@ -270,8 +272,8 @@ int main(int argc, char** argv) {
     Print("100 bots engaging the player", Measure(b, frames));
     // The same bots with the player 120 units away: dormant.
     b.centre = b.centre + Vec3{120, 0, 0};
-    NavMeshHit h = b.app->System<NavigationWorld>().SamplePosition(b.centre, 30,
-                                                                   NavAreas::kWalkableMask);
+    NavMeshHit h =
+        b.app->System<NavigationWorld>().SamplePosition(b.centre, 30, NavAreas::kWalkableMask);
     if (h.hit) b.centre = h.position;
     Print("the same 100 bots, the player 120 units away", Measure(b, frames));
   }

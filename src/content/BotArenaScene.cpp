@@ -4,8 +4,8 @@
 // plane ride of a match.
 #include "bots/BotCensus.hpp"
 #include "content/BotCrowd.hpp"
-#include "content/HudLayout.hpp"
 #include "content/CharacterModel.hpp"
+#include "content/HudLayout.hpp"
 #include "content/LootSpread.hpp"
 #include "content/ModelMeshes.hpp"
 #include "content/PlayerArmament.hpp"
@@ -53,9 +53,9 @@ void BuildBotArenaScene(Scene& scene) {
   scene.CreateNode("Navigation").AddComponent<NavMeshSurface>();
   SceneNode& cover = scene.CreateNode("Covers");
   const Color wood{0.55f, 0.42f, 0.28f}, stone{0.66f, 0.64f, 0.6f};
-  const Vec3 crates[] = {{8, 0, 14},   {-10, 0, 22}, {20, 0, 30},  {-24, 0, 40}, {4, 0, 44},
-                         {30, 0, 52},  {-8, 0, 60},  {16, 0, 70},  {-30, 0, 12}, {36, 0, 18},
-                         {-40, 0, 64}, {42, 0, 76}};
+  const Vec3 crates[] = {{8, 0, 14},   {-10, 0, 22}, {20, 0, 30},  {-24, 0, 40},
+                         {4, 0, 44},   {30, 0, 52},  {-8, 0, 60},  {16, 0, 70},
+                         {-30, 0, 12}, {36, 0, 18},  {-40, 0, 64}, {42, 0, 76}};
   for (size_t i = 0; i < std::size(crates); ++i)
     Crate(scene, cover, crates[i], i % 3 == 0 ? Vec3{6, 2.6f, 1.2f} : Vec3{2, 1.4f, 2},
           i % 3 == 0 ? stone : wood);
