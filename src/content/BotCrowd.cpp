@@ -135,7 +135,9 @@ BotVariety DrawBotVariety(unsigned seed, float jumpDelay) {
   // Rifles are the common case; every gun appears.
   const int weapons[] = {0, 1, 1, 2, 2, 2, 3, 4, 4};
   v.weapon = weapons[rnd.Range(0, 9)];
-  v.shootAccuricy = rnd.Range(0.85f, 1.35f);
+  // Measured with bench_bot_fairness: 1.1 to 1.6 hits about a quarter of
+  // its shots at 10 to 20 units, so a player who answers wins a duel.
+  v.shootAccuricy = rnd.Range(1.1f, 1.6f);
   v.CanCrouch = rnd.Value() < 0.4f;
   v.jumpDelay = jumpDelay;
   v.outfitSeed = static_cast<unsigned>(rnd.NextU64());
