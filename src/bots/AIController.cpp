@@ -78,6 +78,16 @@ void AIController::Start() {
   }
 }
 
+void AIController::OnDisable() {
+  // A dancing or removed bot no longer winds its warning down: take it off
+  // the HUD now rather than leave it up for the rest of the match.
+  if (showW) {
+    showW = false;
+    wTime = 0;
+    if (EnemyWaringMsg) EnemyWaringMsg->SetActive(false);
+  }
+}
+
 SceneNode* AIController::AimHead() const {
   return head.get();
 }

@@ -58,6 +58,7 @@ class AIController : public HealthManager, public AutoAimTarget {
   void Start() override;
   void Update() override;
   void LateUpdate() override;
+  void OnDisable() override;
 
   // Perception and movement.
   void BasicMovement();

@@ -20,6 +20,7 @@
 #include "platform/render/MeshFactory.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/scene/Scene.hpp"
+#include "player/PlayerHealthManager.hpp"
 
 namespace isl::content {
 
@@ -72,6 +73,10 @@ void BuildBotArenaScene(Scene& scene) {
   AddPlayerData(scene);
   BuildTrainingPlayer(scene);
   BuildPlayerArmament(scene);
+  // Rounds in every pool, so the first gun taken from the rack can answer.
+  if (auto* health = player.GetComponentInChildren<PlayerHealthManager>(true))
+    for (int t = 0; t < kBulletTypeCount; ++t)
+      health->set_Pool(static_cast<BulletType>(t), PlayerHealthManager::kPoolLimit[size_t(t)]);
   BuildWeaponRack(scene, {0, 0, -17.5f}, -14);  // the practice wall behind the start
 
   // The bots: three parachute in ahead, three more roam farther off.
