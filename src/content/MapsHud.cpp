@@ -116,9 +116,8 @@ void BuildMapsHud(Scene& scene, const MapsHudOptions& opt) {
   Image& mapImage = uikit::CreateImage(view.node(), "FullMapImage", {{0.5f, 0.5f}, {620, 620}, {}},
                                        Color::White(), MakeSprite(fullRt, "FullMap"));
   mapImage.node().AddComponent<MapDrag>();
-  Image& fullMarker =
-      uikit::CreateImage(mapImage.node(), "PlayerIcon", {{0.5f, 0.5f}, {20, 20}, {}},
-                         Color::White(), arrow);
+  Image& fullMarker = uikit::CreateImage(mapImage.node(), "PlayerIcon",
+                                         {{0.5f, 0.5f}, {20, 20}, {}}, Color::White(), arrow);
   fullMarker.raycastTarget = false;
   fullMarker.node().AddComponent<FullMapPlayerIcon>().player = player;
   auto& placer = fullMarker.node().AddComponent<MapMarkerPlacer>();
@@ -145,12 +144,11 @@ void BuildMapsHud(Scene& scene, const MapsHudOptions& opt) {
   controller.fullMapCanvas = &panelGroup;
   if (SceneNode* tcx = scene.FindPath("TCX-FPP-Rig/TCX-Canvas"))
     controller.tcxCanvas = tcx->GetComponent<CanvasGroup>();
-  FullMapZoom* z = &zoom;
-  FullMapController* c = &controller;
-  zin.onClick.AddListener([z] { z->ZoomIn(); });
-  zout.onClick.AddListener([z] { z->ZoomOut(); });
-  open.onClick.AddListener([c] { c->OpenMap(); });
-  close.onClick.AddListener([c] { c->CloseMap(); });
+  // Bound to the behaviours' lives, so a copy of the HUD drives its own map.
+  zin.onClick.AddListener(zoom, &FullMapZoom::ZoomIn);
+  zout.onClick.AddListener(zoom, &FullMapZoom::ZoomOut);
+  open.onClick.AddListener(controller, &FullMapController::OpenMap);
+  close.onClick.AddListener(controller, &FullMapController::CloseMap);
 }
 
 SceneNode& BuildPlaneFlyover(Scene& scene, Vec3 from, Vec3 via, Vec3 to, float speed) {

@@ -36,9 +36,7 @@ NameSetupUI& AddNamePrompt(Scene& scene, SavePlayerData& saveData) {
   ui.panel = &panel;
   ui.nameInput = &input;
   ui.saveData = &saveData;
-  confirm.onClick.AddListener([target = Ref<NameSetupUI>(&ui)] {
-    if (target) target->ConfirmName();
-  });
+  confirm.onClick.AddListener(ui, &NameSetupUI::ConfirmName);
   return ui;
 }
 

@@ -14,12 +14,16 @@ namespace isl {
 class InputField : public Selectable, public PointerClickHandler {
  public:
   ISL_CLONEABLE(InputField)
+  void RemapRefs(const CloneMap& m) override {
+    Selectable::RemapRefs(m);
+    m.Remap(textComponent, placeholder, onValueChanged, onEndEdit);
+  }
   Ref<Text> textComponent;
   Ref<Text> placeholder;
   /// Code points; 0: no limit.
   int characterLimit = 0;
-  UiEvent<const std::string&> onValueChanged;
-  UiEvent<const std::string&> onEndEdit;
+  Event<const std::string&> onValueChanged{"UI event handler"};
+  Event<const std::string&> onEndEdit{"UI event handler"};
 
   const std::string& text() const { return text_; }
   /// Replaces the text (cut to the limit); handlers run when it changes.
