@@ -30,6 +30,7 @@ class AIController : public HealthManager, public AutoAimTarget {
   ISL_CLONEABLE(AIController)
   AIController() = default;
   AIController(const AIController& o) = default;
+  void RemapRefs(const CloneMap& map) override;
 
   // Wiring and tuning, set per bot in the scene.
   Ref<SceneNode> tar;  ///< the player; found by the name "Player" when unset
