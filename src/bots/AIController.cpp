@@ -44,7 +44,7 @@ const ParamIds& Ids() {
 void AIController::RemapRefs(const CloneMap& map) {
   HealthManager::RemapRefs(map);
   map.Remap(tar, muzzle, shot, sparks, blood, OwnWeapon, EnemyWaringMsg, head, anim, TarHead, Ai,
-            rig, audio, tarAnimator, playerData, AimIk, lookAt);
+            rig, audio, tarAnimator, playerData, AimIk, lookAt, playerHealth_);
 }
 
 void AIController::Awake() {
@@ -404,7 +404,10 @@ void AIController::LateUpdate() {
 }
 
 bool AIController::PlayerHealthBelowZero() const {
-  return tar && PlayerHealthOf(*tar).value_or(0) < 0;
+  if (!tar) return false;
+  // Looked up once: the player's hierarchy is large and every awake bot asks each frame.
+  if (!playerHealth_) playerHealth_ = FindPlayerHealth(*tar);
+  return playerHealth_ && PlayerHealthValue(*playerHealth_) < 0;
 }
 
 void AIController::PlayAt(const AudioClipPtr& clip, Vec3 where, float volume) {
