@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/scene/Ref.hpp"
 #include "platform/scene/SceneNode.hpp"
@@ -22,8 +23,13 @@ struct PickupList {
   Ref<SceneNode> ButtomSample;  // inactive template button
   Ref<SceneNode> ItemView;      // "Viewport/Content" under the root
   SpritePtr icon;               // image on this object's button
+  std::string label;            // name written on the button (none when empty)
   Ref<SceneNode> button;        // this object's button while shown
   bool show = false;
+
+  /// The list objects lie outside any one object; a cloned object keeps
+  /// them and its own button only if that was cloned with it.
+  void RemapRefs(const CloneMap& m) { m.Remap(PickViewRoot, ButtomSample, ItemView, button); }
 
   /// True when the list objects are known. Otherwise looks them up (writing
   /// "Finding PickViewRoot & ButtomSample" first when `warn`) and returns

@@ -56,7 +56,10 @@ class AimBehaviour : public GenericBehaviour {
   int hipFireSteps() const { return tm; }
   Vec3 currentAimCamOffset() const { return aimCamOffset; }
 
-  void Awake() override;
+  void RemapRefs(const CloneMap& m) override {
+    GenericBehaviour::RemapRefs(m);
+    m.Remap(Enemys);
+  }
   void Start() override;
   void Update() override;
   void FixedUpdate() override;
