@@ -1,6 +1,8 @@
 #include "content/BotCrowd.hpp"
 #include "content/Level1Layout.hpp"
 #include "content/MapsHud.hpp"
+#include "content/MatchFlow.hpp"
+#include "content/PlaneDrop.hpp"
 #include "content/PlayerPrefab.hpp"
 #include "content/ProfileObjects.hpp"
 #include "content/Scenes.hpp"
@@ -21,6 +23,8 @@ void BuildLevel1Scene(Scene& scene) {
   AddOutfitApplier(scene, "Player");
   BuildMatchBots(scene);  // the bots, their seats and drops, and the HUD warning
   BuildMatchPlayer(scene);  // the player's behaviours; the plane drop activates them
+  BuildPlaneDrop(scene);    // the plane, the countdown, the jump and the landing
+  BuildMatchFlow(scene);    // the match controller, its HUD and panels, pause, sound
 }
 
 }  // namespace isl::content

@@ -31,6 +31,8 @@ void PauseMenu::Update() {
   if (PlayerControls) PlayerControls->SetActive(false);
   if (thisObject) thisObject->SetActive(true);
   app().time().set_timeScale(0);
+  // The panel opens on the profile's current settings.
+  if (!paused_) LoadSettingsValues();
   paused_ = true;
 }
 

@@ -3,6 +3,7 @@
 // index 1). Leaving a match comes back here, so the intro plays again.
 #pragma once
 
+#include "platform/app/TraceSource.hpp"
 #include "platform/scene/Behaviour.hpp"
 #include "platform/scene/Ref.hpp"
 #include "platform/time/TimedRoutine.hpp"
@@ -11,7 +12,7 @@ namespace isl {
 
 class SceneNode;
 
-class StartupGame : public Behaviour {
+class StartupGame : public Behaviour, public TraceSource {
  public:
   ISL_CLONEABLE(StartupGame)
 
@@ -20,6 +21,8 @@ class StartupGame : public Behaviour {
 
   void Start() override;
   void Update() override {}
+  /// The match phase of the startup scene: "intro".
+  void WriteTrace(nlohmann::json& line) const override { line["match"]["phase"] = "intro"; }
 
  private:
   TimedRoutine Sequence();
