@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include "platform/app/TraceSource.hpp"
+#include "platform/audio/AudioClip.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/render/Texture.hpp"
 #include "platform/scene/Ref.hpp"
@@ -46,6 +47,8 @@ class ShootBehaviour : public GenericBehaviour, public TraceSource {
   /// Effect templates: muzzle flash (shown on a shot, hidden at the 0.4 mark
   /// of the cycle), tracer, impact sparks, blood.
   Ref<SceneNode> muzzleFlash, shot, sparks, blood;
+  /// The spent case landing, a moment after each shot.
+  AudioClipPtr shellSound;
   int maxBulletHoles = 50;
   /// Lateral spread: each shot leans by up to this fraction of the camera's right.
   float shotErrorRate = 0.02f;
