@@ -34,9 +34,9 @@ struct Options {
   std::optional<long> frames;
   std::string logFile;
   std::string screenshot;
+  int bots = isl::BotSettings::kDefaultCount;
   std::string input;
   std::string trace;
-  int bots = isl::BotSettings::kDefaultCount;
 };
 
 bool ParseNumber(const std::string& s, long& out) {
@@ -93,13 +93,6 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         error = "--screenshot needs a file name";
         return false;
       }
-    } else if (a == "--input" || a == "--trace") {
-      std::string& out = a == "--input" ? o.input : o.trace;
-      if (!value(out)) return false;
-      if (out.empty()) {
-        error = a + " needs a file name";
-        return false;
-      }
     } else if (a == "--bots") {
       long n;
       if (!value(v)) return false;
@@ -109,6 +102,13 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         return false;
       }
       o.bots = static_cast<int>(n);
+    } else if (a == "--input" || a == "--trace") {
+      std::string& out = a == "--input" ? o.input : o.trace;
+      if (!value(out)) return false;
+      if (out.empty()) {
+        error = a + " needs a file name";
+        return false;
+      }
     } else if (a == "--help" || a == "-h") {
       std::printf("%s\n", kUsage);
       std::exit(0);

@@ -103,7 +103,8 @@ void AIController::TakeDamage(Vec3 location, Vec3 direction, float damage) {
   if (d <= 70) {
     target = location;
     HEALTH -= damage;
-    if (d > 15) shootDistance = d;
+    // Farther shots widen the firing range; a nearer one never narrows it again.
+    if (d > 15 && d > shootDistance) shootDistance = d;
   }
   action = true;
   Random& rnd = app().random();

@@ -1,14 +1,10 @@
 #include "bots/PlayerLink.hpp"
 
 #include "platform/scene/SceneNode.hpp"
-#if __has_include("player/PlayerHealthManager.hpp")
 #include "player/PlayerHealthManager.hpp"
-#define ISL_HAS_PLAYER_HEALTH 1
-#endif
 
 namespace isl {
 
-#ifdef ISL_HAS_PLAYER_HEALTH
 std::optional<float> PlayerHealthOf(const SceneNode& player) {
   if (const PlayerHealthManager* h = player.GetComponentInChildren<PlayerHealthManager>(true))
     return h->Health;
@@ -21,13 +17,5 @@ bool DamagePlayer(SceneNode& body, Vec3 location, Vec3 direction, float damage, 
   h->TakeDamage(location, direction, damage, &enimy);
   return true;
 }
-#else
-std::optional<float> PlayerHealthOf(const SceneNode&) {
-  return std::nullopt;
-}
-bool DamagePlayer(SceneNode&, Vec3, Vec3, float, SceneNode&) {
-  return false;
-}
-#endif
 
 }  // namespace isl

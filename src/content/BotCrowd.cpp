@@ -166,7 +166,10 @@ SceneNode& BuildBot(Scene& scene, const BotBuild& b) {
   RigidBody& body = bot.AddComponent<RigidBody>();
   body.set_mass(70);
   body.set_freezeRotation(true);
-  body.set_isKinematic(true);
+  // A bot with a drop enters the world as a (weightless) dynamic body: one
+  // added kinematic is never stepped once it turns dynamic. Its drop makes it
+  // kinematic at start-up and dynamic again under the canopy.
+  body.set_isKinematic(!b.withDrop);
   body.set_useGravity(false);
   bot.AddComponent<CapsuleCollider>(0.35f, 1.8f, Vec3{0, 0.9f, 0});
   NavAgent& agent = bot.AddComponent<NavAgent>();

@@ -68,7 +68,7 @@ struct BotSeat {
 std::vector<BotSeat> MakeBotSeats(const IslandData& island, int count);
 
 /// The match's bots: "Enemys" (with the census for the trace) holding as many
-/// bots as the bot count asks, their seats under "Enemys/Seats", and the
+/// bots as the bot count asks, their seats under "EnemySeats", and the
 /// warning on the game controller's HUD.
 SceneNode& BuildMatchBots(Scene& scene);
 
