@@ -73,6 +73,8 @@ void AimBehaviour::Update() {
   }
   if (manage && (up || tm == 0)) {
     tm = -10;
+    // The shots are spent: a pending one must not raise the pose again.
+    Shooting = false;
     if (!Aiming) StartRoutine(ToggleAimOff());
   }
   canSprint = !aim;
@@ -90,7 +92,7 @@ TimedRoutine AimBehaviour::ToggleAimOn() {
   if (bm.GetTempLockStatus(behaviourCode)) co_return;
   if (bm.IsOverriding(this)) {
     // Pressed again while the pose was falling: keep the override it still has.
-    if (offPending > 0) aim = true;
+    if (offPending > 0 && Aiming) aim = true;
     co_return;
   }
   aim = true;
@@ -163,8 +165,10 @@ void AimBehaviour::AutoAimSet() {
   SceneNode* bot = AutoAimChoice();
   if (!bot) return;
   Camera* main = Camera::main(app());
-  ThirdPersonOrbitCam* orbit =
-      main ? main->node().GetComponentInChildren<ThirdPersonOrbitCam>() : nullptr;
+  // The main camera rides on the orbit camera's node (or carries it).
+  ThirdPersonOrbitCam* orbit = nullptr;
+  if (main) orbit = main->node().GetComponentInParent<ThirdPersonOrbitCam>();
+  if (main && !orbit) orbit = main->node().GetComponentInChildren<ThirdPersonOrbitCam>();
   if (!orbit) return;
   SceneNode* head = nullptr;
   for (Behaviour* b : bot->GetComponents<Behaviour>())

@@ -109,10 +109,14 @@ void ThirdPersonOrbitCam::LateUpdate() {
   if (Camera* c = FindCamera()) c->fieldOfView = Lerp(c->fieldOfView, targetFOV, Clamp01(dt));
 
   // Scenery between the player's head and the camera pulls the camera in.
+  // The probe looks towards where the camera wants to be, not where it is:
+  // once pulled in front of the pivot the camera would no longer see the
+  // wall behind it, spring back, see it again, and shake.
   Vec3 offset = targetCamOffset;
   {
     Vec3 from = player->position() + Vec3::Up() * 2.0f;
-    Vec3 dir = node().position() - from;
+    Vec3 wanted = player->position() + yawRot * smoothPivotOffset + aimRot * targetCamOffset;
+    Vec3 dir = wanted - from;
     ProbeHit hit;
     if (dir.SqrLength() > 1e-8f &&
         probes::Sphere(app(), from, 0.2f, dir, std::fabs(targetCamOffset.z), probes::kScenery, hit))
