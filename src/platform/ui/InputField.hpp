@@ -20,6 +20,8 @@ class InputField : public Selectable, public PointerClickHandler {
   int characterLimit = 0;
   UiEvent<const std::string&> onValueChanged;
   UiEvent<const std::string&> onEndEdit;
+  /// Return pressed while focused (before the edit ends); Escape only ends it.
+  UiEvent<const std::string&> onSubmit;
 
   const std::string& text() const { return text_; }
   /// Replaces the text (cut to the limit); handlers run when it changes.
@@ -29,8 +31,10 @@ class InputField : public Selectable, public PointerClickHandler {
   /// Ends the edit: unfocuses and runs the end-edit handlers.
   void EndEdit();
 
-  /// Typed text and editing keys of one frame, from the UI's routing.
-  void ApplyTyping(const std::string& typed, bool backspace, bool submit);
+  /// Typed text and editing keys of one frame, from the UI's routing:
+  /// `backspaces` deletions first, then the typed text (in which each '\b'
+  /// deletes, in order), then Return (`submit`) or Escape (`cancel`).
+  void ApplyTyping(const std::string& typed, int backspaces, bool submit, bool cancel = false);
 
   void OnPointerClick(PointerEventData& e) override;
   void DriveLayout() override;
