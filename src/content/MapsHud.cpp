@@ -111,9 +111,8 @@ void BuildMapsHud(Scene& scene, const MapsHudOptions& opt) {
   Image& mapImage = uikit::CreateImage(view.node(), "FullMapImage", {{0.5f, 0.5f}, {620, 620}, {}},
                                        Color::White(), MakeSprite(fullRt, "FullMap"));
   mapImage.node().AddComponent<MapDrag>();
-  Image& fullMarker =
-      uikit::CreateImage(mapImage.node(), "PlayerIcon", {{0.5f, 0.5f}, {20, 20}, {}},
-                         Color::White(), arrow);
+  Image& fullMarker = uikit::CreateImage(mapImage.node(), "PlayerIcon",
+                                         {{0.5f, 0.5f}, {20, 20}, {}}, Color::White(), arrow);
   fullMarker.raycastTarget = false;
   fullMarker.node().AddComponent<FullMapPlayerIcon>().player = player;
   auto& placer = fullMarker.node().AddComponent<MapMarkerPlacer>();

@@ -42,7 +42,8 @@ SceneNode& ResultPanel(SceneNode& canvas, const char* name, const char* title, c
                   TextAnchor::MiddleCenter, accent);
   t.bold = true;
   Label(box.node(), "Text", line, 24, {{0.5f, 0.5f}, {580, 40}, {0, 10}});
-  Button& lobby = uikit::CreateButton(box.node(), "LobbyButton", "LOBBY", {{0.5f, 0}, {240, 70}, {0, 40}});
+  Button& lobby =
+      uikit::CreateButton(box.node(), "LobbyButton", "LOBBY", {{0.5f, 0}, {240, 70}, {0, 40}});
   Ref<GameController> target = &gc;
   lobby.onClick.AddListener([target] {
     if (target) target->ClickLobby();
@@ -62,8 +63,7 @@ MeshPtr MarkerMesh() {
   // A downward arrow: a cone on a short shaft, seen from far above the island.
   auto mesh = std::make_shared<Mesh>();
   Color red{0.95f, 0.2f, 0.15f};
-  AppendMesh(*mesh, *MakeCone(1.6f, 2.6f, 12), {0, 0, 0}, Quat::Euler(180, 0, 0), Vec3::One(),
-             red);
+  AppendMesh(*mesh, *MakeCone(1.6f, 2.6f, 12), {0, 0, 0}, Quat::Euler(180, 0, 0), Vec3::One(), red);
   AppendMesh(*mesh, *MakeBox({0.9f, 2.4f, 0.9f}), {0, 2.4f, 0}, {}, Vec3::One(), red);
   return mesh;
 }
@@ -100,7 +100,8 @@ void BuildPausePanel(Scene& scene, PauseMenu& menu) {
   });
 
   // Right: the quality preset and the colour grading.
-  Label(b, "QualityLabel", "Graphics", 20, {{1, 1}, {300, 36}, {-30, -100}}, TextAnchor::MiddleLeft);
+  Label(b, "QualityLabel", "Graphics", 20, {{1, 1}, {300, 36}, {-30, -100}},
+        TextAnchor::MiddleLeft);
   auto& quality = b.AddComponent<ToggleGroup>();
   for (int i = 0; i < kQualityLevelCount; ++i) {
     float x = -330 + 100.0f * (i % 3), y = -140 - 44.0f * (i / 3);
@@ -117,9 +118,9 @@ void BuildPausePanel(Scene& scene, PauseMenu& menu) {
   auto& grading = gradingHolder.AddComponent<ToggleGroup>();
   const char* gradingNames[] = {"Off", "On"};
   for (int i = 0; i < 2; ++i) {
-    Toggle& t = uikit::CreateToggle(gradingHolder, std::string("Grading") + gradingNames[i],
-                                    gradingNames[i], {{0, 0.5f}, {120, 36}, {130.0f * i, 0}},
-                                    &grading);
+    Toggle& t =
+        uikit::CreateToggle(gradingHolder, std::string("Grading") + gradingNames[i],
+                            gradingNames[i], {{0, 0.5f}, {120, 36}, {130.0f * i, 0}}, &grading);
     menu.ColorG.emplace_back(&t);
     t.onValueChanged.AddListener([target, i](bool on) {
       if (on && target) target->OnColorGChange(i);
@@ -128,9 +129,8 @@ void BuildPausePanel(Scene& scene, PauseMenu& menu) {
 
   // Bottom: save, resume, exit.
   Button& save = uikit::CreateButton(b, "SaveButton", "SAVE", {{0.5f, 0}, {220, 64}, {-250, 36}});
-  Button& resume =
-      uikit::CreateButton(b, "ResumeButton", "RESUME", {{0.5f, 0}, {220, 64}, {0, 36}},
-                          Color{0.2f, 0.65f, 0.35f, 1});
+  Button& resume = uikit::CreateButton(b, "ResumeButton", "RESUME", {{0.5f, 0}, {220, 64}, {0, 36}},
+                                       Color{0.2f, 0.65f, 0.35f, 1});
   Button& exit = uikit::CreateButton(b, "ExitButton", "EXIT", {{0.5f, 0}, {220, 64}, {250, 36}},
                                      Color{0.75f, 0.2f, 0.2f, 1});
   save.onClick.AddListener([target] {

@@ -27,7 +27,9 @@ TEST_F(OutfitWiringTest, FiguresWearTheStoredOutfit) {
     ASSERT_GE(cloth->Jackets.size(), 6u) << scene;
     ASSERT_GE(cloth->HatsHelmet.size(), 5u) << scene;
     ASSERT_TRUE(cloth->M_Body) << scene;
-    // Player may wait in the plane; the outfit is worn once it is active.
+    // Player waits in the plane (the drop switches it off on the first
+    // frame); the outfit is worn once it is active.
+    Step();
     figure->SetActive(true);
     Step(2);
     for (size_t i = 0; i < cloth->Jackets.size(); ++i)
