@@ -100,8 +100,11 @@ void PlaneJumpSystem::Update() {
 
   const Vec3 centre = p->position() + Vec3{0, bodyCentreHeight, 0};
   if (!parachuteOpened_) {
+    // The band's bounds themselves do not open it; the cast's own rounding
+    // (a millimetre at most) counts as being on the bound.
+    constexpr float kCastTolerance = 1e-3f;
     float ground = GroundDistanceBelow(app(), centre, 20);
-    if (ground > 6 && ground < 12) {
+    if (ground > 6 + kCastTolerance && ground < 12 - kCastTolerance) {
       OpenParachute();
       SetActive(openParachuteButton, false);
     }
