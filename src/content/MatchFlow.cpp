@@ -188,8 +188,8 @@ MatchFlowParts BuildMatchFlow(Scene& scene) {
   Text& counter = Label(alive.node(), "EnemyCounter", "0", 28, {{0.5f, 0}, {120, 36}, {0, 2}});
   counter.bold = true;
   gc.EnemyCounter = &counter;
-  // Top left, under the weapon: level and coin progress.
-  Image& progress = uikit::CreatePanel(*hud, "Progress", {{0, 1}, {320, 40}, {20, -118}},
+  // Top, between the weapon and the pause button: level and coin progress.
+  Image& progress = uikit::CreatePanel(*hud, "Progress", {{0.5f, 1}, {220, 44}, {-150, -22}},
                                        Color{0.05f, 0.07f, 0.1f, 0.45f});
   progress.raycastTarget = false;
   Label(progress.node(), "LevelCaption", "LEVEL", 16, {{0, 0.5f}, {60, 36}, {12, 0}},
@@ -198,7 +198,7 @@ MatchFlowParts BuildMatchFlow(Scene& scene) {
                       TextAnchor::MiddleLeft, Color{1, 0.85f, 0.3f});
   level.bold = true;
   gc.level = &level;
-  Text& coins = Label(progress.node(), "Coin", "0 / 100", 20, {{1, 0.5f}, {180, 36}, {-12, 0}},
+  Text& coins = Label(progress.node(), "Coin", "0 / 100", 20, {{1, 0.5f}, {110, 36}, {-12, 0}},
                       TextAnchor::MiddleRight);
   gc.coin = &coins;
   hud->AddComponent<CanvasFit>();

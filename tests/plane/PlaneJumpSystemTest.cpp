@@ -226,6 +226,25 @@ TEST_F(PlaneJumpSystemTest, AWholeDropLandsAndHandsOverToTheOrbitCamera) {
   EXPECT_TRUE(drop->hasLanded());
 }
 
+// On a slow machine several physics steps pass between two checks: the fall
+// still ends on the ground, not under it, and the landing is still seen.
+TEST_F(PlaneJumpSystemTest, AtTenFramesASecondTheDropStillLandsOnTheGround) {
+  Build({.planeHeight = 300});
+  Step(1, 0.1f);
+  drop->Jump();
+  float fastest = 0;
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        fastest = std::min(fastest, body->velocity().y);
+        return drop->hasLanded();
+      },
+      10 * 60, 0.1f));
+  EXPECT_GT(player->position().y, -0.05f);
+  EXPECT_LT(player->position().y, 0.5f);
+  EXPECT_GT(fastest, -42.0f);  // the free fall levels off
+  EXPECT_EQ(cam->node().parent(), orbitNode);
+}
+
 TEST_F(PlaneJumpSystemTest, ThePlaneVanishesWithinFiveUnitsOfItsEndJumpedOrNot) {
   for (bool jump : {false, true}) {
     SCOPED_TRACE(jump ? "after the jump" : "with the player seated");
