@@ -104,17 +104,18 @@ void BuildPausePanel(Scene& scene, PauseMenu& menu) {
         TextAnchor::MiddleLeft);
   auto& quality = b.AddComponent<ToggleGroup>();
   for (int i = 0; i < kQualityLevelCount; ++i) {
-    float x = -330 + 100.0f * (i % 3), y = -140 - 44.0f * (i / 3);
+    // Two columns, low presets first.
+    float x = -180 + 160.0f * (i % 2), y = -140 - 42.0f * (i / 2);
     Toggle& t = uikit::CreateToggle(b, "Quality" + std::to_string(i), QualityPresetFor(i).name,
-                                    {{1, 1}, {96, 36}, {x + 96, y}}, &quality);
+                                    {{1, 1}, {150, 34}, {x, y}}, &quality);
     menu.GFQ.emplace_back(&t);
     t.onValueChanged.AddListener([target, i](bool on) {
       if (on && target) target->OnGraphicsChanged(i);
     });
   }
-  Label(b, "GradingLabel", "Colour grading", 20, {{1, 1}, {300, 36}, {-30, -250}},
+  Label(b, "GradingLabel", "Colour grading", 20, {{1, 1}, {300, 36}, {-30, -280}},
         TextAnchor::MiddleLeft);
-  SceneNode& gradingHolder = uikit::CreateRect(b, "Grading", {{1, 1}, {300, 40}, {-30, -290}});
+  SceneNode& gradingHolder = uikit::CreateRect(b, "Grading", {{1, 1}, {300, 40}, {-30, -320}});
   auto& grading = gradingHolder.AddComponent<ToggleGroup>();
   const char* gradingNames[] = {"Off", "On"};
   for (int i = 0; i < 2; ++i) {

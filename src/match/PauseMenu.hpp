@@ -50,6 +50,7 @@ class PauseMenu : public Behaviour {
 
  private:
   bool paused_ = false;
+  bool controlsShownBeforePause_ = true;
 };
 
 }  // namespace isl
