@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/CanvasFit.hpp"
+#include "content/MatchBanner.hpp"
 #include "content/SoundBank.hpp"
 #include "match/GameController.hpp"
 #include "match/PauseMenu.hpp"
@@ -241,6 +242,7 @@ MatchFlowParts BuildMatchFlow(Scene& scene) {
     tune.playOnAwake = true;
   }
   scene.CreateNode("SoundManager").AddComponent<SoundManager>();
+  scene.CreateNode("MatchBanner").AddComponent<MatchBanner>();
 
   // The pause button's panel, and the other HUD canvases fitted too.
   PauseMenu& pause = scene.CreateNode("PauseMenu").AddComponent<PauseMenu>();
