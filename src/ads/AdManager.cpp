@@ -126,16 +126,14 @@ void AdManager::SetupRewardCallbacks() {
   // Once per loaded video, however often this is called.
   if (subscribedVideo_.lock() == rewardBasedVideoAd) return;
   subscribedVideo_ = rewardBasedVideoAd;
-  Ref<AdManager> self(this);
-  rewardBasedVideoAd->OnAdFullScreenContentOpened.Subscribe([self] {
-    if (self) self->HandleRewardBasedVideoOpened();
-  });
-  rewardBasedVideoAd->OnAdFullScreenContentClosed.Subscribe([self] {
-    if (self) self->HandleRewardBasedVideoClosed();
-  });
-  rewardBasedVideoAd->OnAdFullScreenContentFailed.Subscribe([self](const AdError& error) {
-    if (self) self->HandleRewardBasedVideoFailedToLoad(AdFailedToLoadEventArgs::From(error));
-  });
+  rewardBasedVideoAd->OnAdFullScreenContentOpened.AddListener(
+      *this, &AdManager::HandleRewardBasedVideoOpened);
+  rewardBasedVideoAd->OnAdFullScreenContentClosed.AddListener(
+      *this, &AdManager::HandleRewardBasedVideoClosed);
+  rewardBasedVideoAd->OnAdFullScreenContentFailed.AddListener(
+      *this, [](AdManager& m, const AdError& error) {
+        m.HandleRewardBasedVideoFailedToLoad(AdFailedToLoadEventArgs::From(error));
+      });
 }
 
 void AdManager::ShowAdmobRewardVideo(RewardReceiver onRewardEarned) {

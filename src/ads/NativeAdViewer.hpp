@@ -11,6 +11,7 @@ namespace isl {
 class NativeAdViewer : public Behaviour {
  public:
   ISL_CLONEABLE(NativeAdViewer)
+  void RemapRefs(const CloneMap& m) override { m.Remap(Main); }
 
   Ref<SceneNode> Main;
 

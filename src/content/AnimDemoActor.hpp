@@ -19,6 +19,7 @@ namespace content {
 class AnimDemoActor final : public Behaviour {
  public:
   ISL_CLONEABLE(AnimDemoActor)
+  void RemapRefs(const CloneMap& m) override { m.Remap(opponent); }
 
   /// Plays the bot's timeline instead of the player's.
   bool isBot = false;

@@ -38,7 +38,7 @@ std::shared_ptr<const AnimationGraph> BotAnimGraph() {
     AddState(l, "Dying Forwards", Pose::DeathForward, 1.6f, false);
 
     // 1: the rifle carried and drawn again after a reload.
-    LayerDef& w = g->AddLayer("Weapon", 1, LayerMask::UpperBody);
+    LayerDef& w = g->AddLayer("Weapon", 1, BodyMask::UpperBody);
     w.anyState = {Go("Draw", {IfTrue("ChangeWeapon")}, 0.1f)};
     AddState(w, "Unarmed", Pose::Empty).transitions = {
         Go("Rifle Hold", {Equals("Weapon", 2)}, 0.1f),
@@ -51,7 +51,7 @@ std::shared_ptr<const AnimationGraph> BotAnimGraph() {
         GoAt("Unarmed", 1.0f, {}, 0.1f)};
 
     // 2: aiming and firing (tagged "Shooting" for the aim solver), reloading.
-    LayerDef& s = g->AddLayer("Shooting", 1, LayerMask::UpperBody);
+    LayerDef& s = g->AddLayer("Shooting", 1, BodyMask::UpperBody);
     AddState(s, "Aim Idle", Pose::Empty).transitions = {
         Go("Reload", {IfTrue("Reload")}, 0.1f),
         Go("Rifle Aim", {IfTrue("Aim"), IfFalse("Reload")}, 0.1f)};

@@ -21,6 +21,7 @@ struct OutfitCatalog;
 class OutfitPiece : public Component {
  public:
   ISL_CLONEABLE(OutfitPiece)
+  void RemapRefs(const CloneMap& m) override { m.Remap(parts); }
   /// The mesh nodes under the bones.
   std::vector<Ref<SceneNode>> parts;
   void OnEnable() override;

@@ -139,12 +139,11 @@ void BuildMapsHud(Scene& scene, const MapsHudOptions& opt) {
   controller.fullMapCanvas = &panelGroup;
   if (SceneNode* tcx = scene.FindPath("TCX-FPP-Rig/TCX-Canvas"))
     controller.tcxCanvas = tcx->GetComponent<CanvasGroup>();
-  FullMapZoom* z = &zoom;
-  FullMapController* c = &controller;
-  zin.onClick.AddListener([z] { z->ZoomIn(); });
-  zout.onClick.AddListener([z] { z->ZoomOut(); });
-  open.onClick.AddListener([c] { c->OpenMap(); });
-  close.onClick.AddListener([c] { c->CloseMap(); });
+  // Bound to the behaviours' lives, so a copy of the HUD drives its own map.
+  zin.onClick.AddListener(zoom, &FullMapZoom::ZoomIn);
+  zout.onClick.AddListener(zoom, &FullMapZoom::ZoomOut);
+  open.onClick.AddListener(controller, &FullMapController::OpenMap);
+  close.onClick.AddListener(controller, &FullMapController::CloseMap);
 }
 
 SceneNode& BuildPlaneFlyover(Scene& scene, Vec3 from, Vec3 via, Vec3 to, float speed) {

@@ -45,10 +45,7 @@ SceneNode& ResultPanel(SceneNode& canvas, const char* name, const char* title, c
   Label(box.node(), "Text", line, 24, {{0.5f, 0.5f}, {580, 40}, {0, 10}});
   Button& lobby =
       uikit::CreateButton(box.node(), "LobbyButton", "LOBBY", {{0.5f, 0}, {240, 70}, {0, 40}});
-  Ref<GameController> target = &gc;
-  lobby.onClick.AddListener([target] {
-    if (target) target->ClickLobby();
-  });
+  lobby.onClick.AddListener(gc, &GameController::ClickLobby);
   panel.SetActive(false);
   return panel;
 }
@@ -85,20 +82,13 @@ void BuildPausePanel(Scene& scene, PauseMenu& menu) {
   menu.AimV = &SettingSlider(b, "AimV", "Aim up-down", -250, 0.05f, 1.5f);
   menu.SFX = &SettingSlider(b, "SFX", "Effects volume", -320, 0, 1);
   menu.MUSIC = &SettingSlider(b, "MUSIC", "Music volume", -370, 0, 1);
-  Ref<PauseMenu> target = &menu;
   int n = 1;
   for (Slider* s : {menu.CamH.get(), menu.CamV.get(), menu.AimH.get(), menu.AimV.get()}) {
     int type = n++;
-    s->onValueChanged.AddListener([target, type](float) {
-      if (target) target->CamSensivity(type);
-    });
+    s->onValueChanged.AddListener(menu, [type](PauseMenu& m, float) { m.CamSensivity(type); });
   }
-  menu.SFX->onValueChanged.AddListener([target](float) {
-    if (target) target->SfxAndMusic(1);
-  });
-  menu.MUSIC->onValueChanged.AddListener([target](float) {
-    if (target) target->SfxAndMusic(2);
-  });
+  menu.SFX->onValueChanged.AddListener(menu, [](PauseMenu& m, float) { m.SfxAndMusic(1); });
+  menu.MUSIC->onValueChanged.AddListener(menu, [](PauseMenu& m, float) { m.SfxAndMusic(2); });
 
   // Right: the quality preset and the colour grading.
   Label(b, "QualityLabel", "Graphics", 20, {{1, 1}, {300, 36}, {-30, -100}},
@@ -110,8 +100,8 @@ void BuildPausePanel(Scene& scene, PauseMenu& menu) {
     Toggle& t = uikit::CreateToggle(b, "Quality" + std::to_string(i), QualityPresetFor(i).name,
                                     {{1, 1}, {150, 34}, {x, y}}, &quality);
     menu.GFQ.emplace_back(&t);
-    t.onValueChanged.AddListener([target, i](bool on) {
-      if (on && target) target->OnGraphicsChanged(i);
+    t.onValueChanged.AddListener(menu, [i](PauseMenu& m, bool on) {
+      if (on) m.OnGraphicsChanged(i);
     });
   }
   Label(b, "GradingLabel", "Colour grading", 20, {{1, 1}, {300, 36}, {-30, -280}},
@@ -124,8 +114,8 @@ void BuildPausePanel(Scene& scene, PauseMenu& menu) {
         uikit::CreateToggle(gradingHolder, std::string("Grading") + gradingNames[i],
                             gradingNames[i], {{0, 0.5f}, {120, 36}, {130.0f * i, 0}}, &grading);
     menu.ColorG.emplace_back(&t);
-    t.onValueChanged.AddListener([target, i](bool on) {
-      if (on && target) target->OnColorGChange(i);
+    t.onValueChanged.AddListener(menu, [i](PauseMenu& m, bool on) {
+      if (on) m.OnColorGChange(i);
     });
   }
 
@@ -135,15 +125,9 @@ void BuildPausePanel(Scene& scene, PauseMenu& menu) {
                                        Color{0.2f, 0.65f, 0.35f, 1});
   Button& exit = uikit::CreateButton(b, "ExitButton", "EXIT", {{0.5f, 0}, {220, 64}, {250, 36}},
                                      Color{0.75f, 0.2f, 0.2f, 1});
-  save.onClick.AddListener([target] {
-    if (target) target->OnSave();
-  });
-  resume.onClick.AddListener([target] {
-    if (target) target->OnResume();
-  });
-  exit.onClick.AddListener([target] {
-    if (target) target->OnExit();
-  });
+  save.onClick.AddListener(menu, &PauseMenu::OnSave);
+  resume.onClick.AddListener(menu, &PauseMenu::OnResume);
+  exit.onClick.AddListener(menu, &PauseMenu::OnExit);
   menu.thisObject = &panel;
   canvas.SetLayerRecursively(kUiLayer);
 }

@@ -85,13 +85,8 @@ PlaneJumpSystem* BuildPlaneDrop(Scene& scene) {
   drop.parachuteModel = player->FindDeep("Parachute");
   drop.autoJumpText = &countdown;
 
-  Ref<PlaneJumpSystem> target = &drop;
-  jump.onClick.AddListener([target] {
-    if (target) target->Jump();
-  });
-  chute.onClick.AddListener([target] {
-    if (target) target->OpenParachute();
-  });
+  jump.onClick.AddListener(drop, &PlaneJumpSystem::Jump);
+  chute.onClick.AddListener(drop, &PlaneJumpSystem::OpenParachute);
   canvas.SetLayerRecursively(5);
   return &drop;
 }

@@ -82,7 +82,7 @@ void BaseLayer(AnimationGraph& g) {
 
 void UpperLayers(AnimationGraph& g) {
   // 1: the weapon carried, changing weapons, picking things up.
-  LayerDef& w = g.AddLayer("Weapon", 1, LayerMask::UpperBody);
+  LayerDef& w = g.AddLayer("Weapon", 1, BodyMask::UpperBody);
   w.anyState = {Go("Change Weapon", {IfTrue("ChangeWeapon")}, 0.1f),
                 Go("Pickup", {IfTrue("Pickup")}, 0.1f)};
   AddState(w, "Unarmed", Pose::Empty).transitions = {Go("Pistol Hold", {Equals("Weapon", 1)}, 0.1f),
@@ -96,7 +96,7 @@ void UpperLayers(AnimationGraph& g) {
   AddState(w, "Pickup", Pose::Pickup, 0.8f, false).transitions = {GoAt("Unarmed", 1.0f, {}, 0.1f)};
 
   // 2: the aim layer; its weight is up while the aim button is held.
-  LayerDef& a = g.AddLayer("Aim", 0, LayerMask::UpperBody, true);
+  LayerDef& a = g.AddLayer("Aim", 0, BodyMask::UpperBody, true);
   AddState(a, "Aim Idle", Pose::Empty).transitions = {
       Go("Rifle Aim", {IfTrue("Aim"), Equals("Weapon", 2)}, 0.1f),
       Go("Pistol Aim", {IfTrue("Aim"), Equals("Weapon", 1)}, 0.1f)};
@@ -106,7 +106,7 @@ void UpperLayers(AnimationGraph& g) {
       Go("Aim Idle", {IfFalse("Aim")}, 0.1f), Go("Aim Idle", {NotEqual("Weapon", 1)}, 0.1f)};
 
   // 3: reloading; the clip ends the reload at its end.
-  LayerDef& r = g.AddLayer("Reload", 1, LayerMask::UpperBody);
+  LayerDef& r = g.AddLayer("Reload", 1, BodyMask::UpperBody);
   AddState(r, "Reload Idle", Pose::Empty).transitions = {Go("Reload", {IfTrue("Reload")}, 0.1f)};
   StateDef& reload = AddState(r, "Reload", Pose::Reload, 2.0f, false);
   reload.events = {{1.0f, "EndReloadWeapon"}};
@@ -114,7 +114,7 @@ void UpperLayers(AnimationGraph& g) {
 
   // 4: the weapon raised and fired; hand IK holds the grips in these states.
   // "rifle_shot" plays for every shot (pistol shots use the pistol's recoil).
-  LayerDef& f = g.AddLayer("Rifle", 1, LayerMask::UpperBody, true);
+  LayerDef& f = g.AddLayer("Rifle", 1, BodyMask::UpperBody, true);
   AddState(f, "rifle_idle", Pose::Empty).transitions = {
       Go("rifle_shot", {IfTrue("Shooting")}, 0.02f),
       Go("rifle_aim", {IfTrue("Aim"), Equals("Weapon", 2), IfFalse("Reload")}, 0.1f)};
@@ -129,7 +129,7 @@ void UpperLayers(AnimationGraph& g) {
                       GoAt("rifle_idle", 1.0f, {}, 0.1f)};
 
   // 5: the weapon pulled in when the line of fire is blocked.
-  LayerDef& b = g.AddLayer("Blocked Aim", 1, LayerMask::UpperBody);
+  LayerDef& b = g.AddLayer("Blocked Aim", 1, BodyMask::UpperBody);
   AddState(b, "Clear", Pose::Empty).transitions = {Go("Blocked", {IfTrue("BlockedAim")}, 0.1f)};
   AddState(b, "Blocked", Pose::BlockedAim).transitions = {
       Go("Clear", {IfFalse("BlockedAim")}, 0.1f)};

@@ -40,13 +40,9 @@ NameSetupUI& AddNamePrompt(Scene& scene, SavePlayerData& saveData) {
   ui.panel = &panel;
   ui.nameInput = &input;
   ui.saveData = &saveData;
-  confirm.onClick.AddListener([target = Ref<NameSetupUI>(&ui)] {
-    if (target) target->ConfirmName();
-  });
+  confirm.onClick.AddListener(ui, &NameSetupUI::ConfirmName);
   // Enter confirms as the button does; the prompt's own rules decide.
-  input.onSubmit.AddListener([target = Ref<NameSetupUI>(&ui)](const std::string&) {
-    if (target) target->ConfirmName();
-  });
+  input.onSubmit.AddListener(ui, [](NameSetupUI& u, const std::string&) { u.ConfirmName(); });
   return ui;
 }
 

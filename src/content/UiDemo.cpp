@@ -23,6 +23,7 @@ using uikit::Place;
 class UiDemo : public Behaviour {
  public:
   ISL_CLONEABLE(UiDemo)
+  void RemapRefs(const CloneMap& m) override { m.Remap(readout, status, slider, clickSound); }
   Ref<Text> readout;
   Ref<Text> status;
   Ref<Slider> slider;
@@ -96,17 +97,12 @@ void BuildUiDemoScene(Scene& scene) {
   Text& status =
       uikit::CreateText(p, "Status", "Nothing clicked yet", 18, {{0.5f, 1}, {450, 26}, {0, -80}});
   demo.status = &status;
-  Ref<UiDemo> d(demo);
   Button& play = uikit::CreateButton(p, "PlayButton", "Play", {{0.5f, 1}, {136, 50}, {-150, -114}});
-  play.onClick.AddListener([d] {
-    if (d) d->Clicked("Play");
-  });
+  play.onClick.AddListener(demo, [](UiDemo& d) { d.Clicked("Play"); });
   Button& settings =
       uikit::CreateButton(p, "SettingsButton", "Settings", {{0.5f, 1}, {136, 50}, {0, -114}},
                           Color{0.55f, 0.3f, 0.8f, 1});
-  settings.onClick.AddListener([d] {
-    if (d) d->Clicked("Settings");
-  });
+  settings.onClick.AddListener(demo, [](UiDemo& d) { d.Clicked("Settings"); });
   Button& off =
       uikit::CreateButton(p, "DisabledButton", "Disabled", {{0.5f, 1}, {136, 50}, {150, -114}});
   off.interactable = false;
@@ -115,11 +111,10 @@ void BuildUiDemoScene(Scene& scene) {
       uikit::CreateSlider(p, "VolumeSlider", {{0.5f, 1}, {280, 32}, {-70, -178}}, 0, 1, 0.6f);
   Text& value = uikit::CreateText(p, "SliderValue", "Volume 0.60", 18,
                                   {{0.5f, 1}, {130, 32}, {160, -178}}, TextAnchor::MiddleLeft);
-  Ref<Text> v(value);
-  slider.onValueChanged.AddListener([v](float x) {
+  slider.onValueChanged.AddListener(value, [](Text& v, float x) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "Volume %.2f", x);
-    if (v) v->text = buf;
+    v.text = buf;
   });
   demo.slider = &slider;
 
@@ -141,9 +136,7 @@ void BuildUiDemoScene(Scene& scene) {
     Button& b = uikit::CreateButton(list.content->node(), "Item" + std::to_string(i), label,
                                     {{0.5f, 1}, {380, 40}, {}}, Color{0.2f, 0.24f, 0.3f, 1});
     std::string what = "Item " + std::to_string(i);
-    b.onClick.AddListener([d, what] {
-      if (d) d->Clicked(what);
-    });
+    b.onClick.AddListener(demo, [what](UiDemo& d) { d.Clicked(what); });
   }
 
   Image& bar = uikit::CreateImage(p, "HealthBar", {{0.5f, 0}, {400, 16}, {0, 20}},

@@ -18,6 +18,9 @@ struct ProfileRecord;
 class ClothManager : public Behaviour {
  public:
   ISL_CLONEABLE(ClothManager)
+  void RemapRefs(const CloneMap& m) override {
+    m.Remap(Bags, Jackets, Pants, Shoes, Head, HatsHelmet, M_Head, M_Body, M_Lags, M_Foot);
+  }
 
   std::vector<Ref<SceneNode>> Bags;
   std::vector<Ref<SceneNode>> Jackets;

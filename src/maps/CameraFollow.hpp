@@ -9,6 +9,7 @@ namespace isl {
 class CameraFollow : public Behaviour {
  public:
   ISL_CLONEABLE(CameraFollow)
+  void RemapRefs(const CloneMap& m) override { m.Remap(target); }
 
   Ref<SceneNode> target;
   Vec3 offset{0, 2, -6};     // in the target's own axes

@@ -10,6 +10,7 @@ namespace isl {
 class Flowicon : public Behaviour {
  public:
   ISL_CLONEABLE(Flowicon)
+  void RemapRefs(const CloneMap& m) override { m.Remap(player, rect_); }
 
   Ref<SceneNode> player;
 

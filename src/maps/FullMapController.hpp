@@ -11,6 +11,7 @@ namespace isl {
 class FullMapController : public Behaviour {
  public:
   ISL_CLONEABLE(FullMapController)
+  void RemapRefs(const CloneMap& m) override { m.Remap(fullMapPanel, fullMapCanvas, tcxCanvas); }
 
   Ref<SceneNode> fullMapPanel;
   Ref<CanvasGroup> fullMapCanvas;

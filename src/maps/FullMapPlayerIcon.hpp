@@ -14,6 +14,7 @@ inline float HeadingOf(const SceneNode& n) {
 class FullMapPlayerIcon : public Behaviour {
  public:
   ISL_CLONEABLE(FullMapPlayerIcon)
+  void RemapRefs(const CloneMap& m) override { m.Remap(player); }
 
   Ref<SceneNode> player;
 

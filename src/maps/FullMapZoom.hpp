@@ -12,6 +12,7 @@ namespace isl {
 class FullMapZoom : public Behaviour {
  public:
   ISL_CLONEABLE(FullMapZoom)
+  void RemapRefs(const CloneMap& m) override { m.Remap(mapImage); }
 
   Ref<RectTransform> mapImage;
 

@@ -12,6 +12,7 @@ namespace isl {
 class MapDrag : public Behaviour, public DragHandler {
  public:
   ISL_CLONEABLE(MapDrag)
+  void RemapRefs(const CloneMap& m) override { m.Remap(mapRect); }
 
   Ref<RectTransform> mapRect;  // default: this node's own rectangle
   float dragSpeed = 1.0f;      // map units per pointer pixel

@@ -11,6 +11,7 @@ namespace isl {
 class MapMarkerPlacer : public Behaviour {
  public:
   ISL_CLONEABLE(MapMarkerPlacer)
+  void RemapRefs(const CloneMap& m) override { m.Remap(player, mapImage); }
 
   Ref<SceneNode> player;
   Ref<RectTransform> mapImage;  // the image the marker sits on (its parent)

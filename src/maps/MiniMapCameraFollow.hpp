@@ -9,6 +9,7 @@ namespace isl {
 class MiniMapCameraFollow : public Behaviour {
  public:
   ISL_CLONEABLE(MiniMapCameraFollow)
+  void RemapRefs(const CloneMap& m) override { m.Remap(player); }
 
   Ref<SceneNode> player;
   float height = 80.0f;  // world height of the camera

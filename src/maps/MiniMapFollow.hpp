@@ -11,6 +11,7 @@ namespace isl {
 class MiniMapFollow : public Behaviour {
  public:
   ISL_CLONEABLE(MiniMapFollow)
+  void RemapRefs(const CloneMap& m) override { m.Remap(player, miniMapImage); }
 
   Ref<SceneNode> player;
   Ref<RectTransform> miniMapImage;

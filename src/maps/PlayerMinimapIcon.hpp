@@ -9,6 +9,7 @@ namespace isl {
 class PlayerMinimapIcon : public Behaviour {
  public:
   ISL_CLONEABLE(PlayerMinimapIcon)
+  void RemapRefs(const CloneMap& m) override { m.Remap(player, rect_); }
 
   Ref<SceneNode> player;
 

@@ -10,6 +10,7 @@ namespace isl {
 class dkCameraController : public Behaviour {
  public:
   ISL_CLONEABLE(dkCameraController)
+  void RemapRefs(const CloneMap& m) override { m.Remap(target); }
 
   Ref<SceneNode> target;
   float Distance = 5.0f;  // offset along z

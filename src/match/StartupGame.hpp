@@ -15,6 +15,7 @@ class SceneNode;
 class StartupGame : public Behaviour, public TraceSource {
  public:
   ISL_CLONEABLE(StartupGame)
+  void RemapRefs(const CloneMap& m) override { m.Remap(obj); }
 
   /// Shown once the movie has played, while the lobby loads.
   Ref<SceneNode> obj;

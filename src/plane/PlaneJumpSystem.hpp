@@ -23,6 +23,11 @@ class ThirdPersonOrbitCam;
 class PlaneJumpSystem : public Behaviour {
  public:
   ISL_CLONEABLE(PlaneJumpSystem)
+  void RemapRefs(const CloneMap& m) override {
+    m.Remap(audioSource, player, planeRoot, seatPoint, cameraHolder, mainCam, planeEndPoint,
+            cameraFollow, orbitCam, jumpButton, openParachuteButton, allControls, playerAnim,
+            parachuteModel, autoJumpText);
+  }
 
   Ref<AudioSource> audioSource;     ///< optional: plays the parachute sound
   AudioClipPtr parachuteOpenSound;  ///< optional

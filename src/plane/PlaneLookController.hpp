@@ -11,6 +11,7 @@ namespace isl {
 class PlaneLookController : public Behaviour {
  public:
   ISL_CLONEABLE(PlaneLookController)
+  void RemapRefs(const CloneMap& m) override { m.Remap(plane); }
 
   Ref<SceneNode> plane;
   float followHeight = 25.0f;    // above the plane

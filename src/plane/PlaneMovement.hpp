@@ -12,6 +12,7 @@ namespace isl {
 class PlaneMovement : public Behaviour {
  public:
   ISL_CLONEABLE(PlaneMovement)
+  void RemapRefs(const CloneMap& m) override { m.Remap(waypoints); }
 
   std::vector<Ref<SceneNode>> waypoints;  // visited in order
   float speed = 50.0f;                    // units per second

@@ -11,6 +11,7 @@ namespace isl {
 class LoadOutfit : public Behaviour {
  public:
   ISL_CLONEABLE(LoadOutfit)
+  void RemapRefs(const CloneMap& m) override { m.Remap(cloth); }
   Ref<ClothManager> cloth;
   void Start() override;
 };

@@ -17,6 +17,7 @@ namespace isl {
 class NameSetupUI : public Behaviour {
  public:
   ISL_CLONEABLE(NameSetupUI)
+  void RemapRefs(const CloneMap& m) override { m.Remap(nameInput, panel, saveData); }
   Ref<InputField> nameInput;
   Ref<SceneNode> panel;
   Ref<SavePlayerData> saveData;

@@ -11,6 +11,7 @@ namespace isl {
 class SaveOutfit : public Behaviour {
  public:
   ISL_CLONEABLE(SaveOutfit)
+  void RemapRefs(const CloneMap& m) override { m.Remap(cloth); }
   /// Set on the object; SaveNow does not read it.
   Ref<ClothManager> cloth;
   void Awake() override;

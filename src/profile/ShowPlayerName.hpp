@@ -11,6 +11,7 @@ namespace isl {
 class ShowPlayerName : public Behaviour {
  public:
   ISL_CLONEABLE(ShowPlayerName)
+  void RemapRefs(const CloneMap& m) override { m.Remap(nameText); }
   Ref<Text> nameText;
   void Start() override;
 };

@@ -20,9 +20,16 @@ std::vector<ZoneCircle*> LiveMarkers(const std::vector<Ref<ZoneCircle>>& candida
 }  // namespace
 
 void Zone::Start() {
-  for (auto* e : {&Events.AreaIsShrinking, &Events.WaitingForShrinking, &Events.AreaStartShrinking,
-                  &Events.StartWaitingForShrinking, &Events.EndOfLastStep})
+  const std::pair<std::optional<TimerEvent>*, const char*> events[] = {
+      {&Events.AreaIsShrinking, "AreaIsShrinking"},
+      {&Events.WaitingForShrinking, "WaitingForShrinking"},
+      {&Events.AreaStartShrinking, "AreaStartShrinking"},
+      {&Events.StartWaitingForShrinking, "StartWaitingForShrinking"},
+      {&Events.EndOfLastStep, "EndOfLastStep"}};
+  for (auto [e, name] : events) {
     if (!e->has_value()) e->emplace();
+    (*e)->set_label(std::string("[Zone] A listener of ") + name);
+  }
   timer_ = Timer(0, 0);
   if (ResetupZoneCirclesOnStart && !BuildSchedule()) return;  // the error is logged
   if (StartupTheZoneOnStart) StartWaitingForNewSafeZone();
@@ -118,8 +125,8 @@ float Zone::Clock() const {
   return static_cast<float>(app().time().time());
 }
 
-void Zone::Raise(std::optional<TimerEvent>& event, const char* name) {
-  if (event) event->Invoke(timer_, name);
+void Zone::Raise(std::optional<TimerEvent>& event) {
+  if (event) event->Invoke(timer_);
 }
 
 TimedRoutine Zone::WaitForNewSafeZone(float timeToMove) {
@@ -136,12 +143,12 @@ TimedRoutine Zone::WaitForNewSafeZone(float timeToMove) {
   timer_.CurrentTime = Clock();
   timer_.EndTime = Clock() + timeToMove;
   NextSafeZone = next->PositionAndRadius;
-  Raise(Events.StartWaitingForShrinking, "StartWaitingForShrinking");
+  Raise(Events.StartWaitingForShrinking);
   // The test sees the previous pass's clock, so the last event of the phase
   // shows a countdown of 0 or just below.
   while (timer_.CurrentTime < timer_.EndTime) {
     timer_.CurrentTime = Clock();
-    Raise(Events.WaitingForShrinking, "WaitingForShrinking");
+    Raise(Events.WaitingForShrinking);
     co_await NextFrame();
   }
   // Read the step again: the scene may have edited the schedule meanwhile.
@@ -165,7 +172,7 @@ TimedRoutine Zone::ChangeRadius(Vec3 position, float radius, float timeToChange)
   const float r0 = CurrentSafeZone.Radius;
   timer_.CurrentTime = Clock();
   timer_.EndTime = Clock() + timeToChange;
-  Raise(Events.AreaStartShrinking, "AreaStartShrinking");
+  Raise(Events.AreaStartShrinking);
   // A zero or negative time skips this loop: the circle stays where it is.
   while (timer_.CurrentTime < timer_.EndTime) {
     timer_.CurrentTime = Clock();
@@ -173,12 +180,12 @@ TimedRoutine Zone::ChangeRadius(Vec3 position, float radius, float timeToChange)
     // At s = 1 take the target itself: the phase lands exactly, free of rounding.
     CurrentSafeZone.Position = s < 1 ? p0 + (position - p0) * s : position;
     CurrentSafeZone.Radius = s < 1 ? r0 + (radius - r0) * s : radius;
-    Raise(Events.AreaIsShrinking, "AreaIsShrinking");
+    Raise(Events.AreaIsShrinking);
     co_await NextFrame();
   }
   ++curStep_;
   if (curStep_ >= StepsToEnd - 1) {
-    Raise(Events.EndOfLastStep, "EndOfLastStep");
+    Raise(Events.EndOfLastStep);
     co_return;  // the schedule is over; IsShrinking stays true
   }
   const ZoneCircleInfo* step = StepAt(curStep_);

@@ -29,6 +29,7 @@ namespace isl {
 class Zone : public Singleton<Zone> {
  public:
   ISL_CLONEABLE(Zone)
+  void RemapRefs(const CloneMap& m) override { m.Remap(LastZoneCircle, FirstZoneCircle, Events); }
 
   /// Seconds each built step waits at its circle.
   static constexpr float kStartDelay = 20.0f;
@@ -83,7 +84,7 @@ class Zone : public Singleton<Zone> {
   bool BuildSchedule();
   const ZoneCircleInfo* StepAt(int index) const;
   float Clock() const;
-  void Raise(std::optional<TimerEvent>& event, const char* name);
+  void Raise(std::optional<TimerEvent>& event);
 
   Timer timer_;
   bool isShrinking_ = false;

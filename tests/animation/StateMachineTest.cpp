@@ -23,7 +23,7 @@ std::shared_ptr<const AnimationGraph> TestGraph() {
   StateDef& a = AddState(base, "A", Pose::Idle, 1);
   a.transitions = {GoAt("B", 0.75f, {}, 0)};
   AddState(base, "B", Pose::Idle, 2, false);
-  LayerDef& upper = g->AddLayer("Upper", 0.5f, LayerMask::UpperBody);
+  LayerDef& upper = g->AddLayer("Upper", 0.5f, BodyMask::UpperBody);
   AddState(upper, "Rest", Pose::Empty).transitions = {Go("Alert", {IfTrue("Flag")}, 0)};
   AddState(upper, "Alert", Pose::AimRifle).tag = "Alert";
   return g;

@@ -9,6 +9,7 @@ using isl::test::AppFixture;
 namespace {
 struct Counter : Behaviour {
   ISL_CLONEABLE(Counter)
+  void RemapRefs(const CloneMap& m) override { m.Remap(target, peer); }
   int awake = 0, enable = 0, disable = 0, start = 0, update = 0, destroyed = 0;
   Ref<SceneNode> target;
   Ref<Counter> peer;
@@ -149,8 +150,8 @@ TEST_F(SceneTest, InstantiateClonesSubtreeAndRemapsRefs) {
   auto* cc = copy.GetComponent<Counter>();
   ASSERT_NE(cc, nullptr);
   EXPECT_EQ(cc->value, 7);
-  EXPECT_EQ(cc->awake, 2);  // fields are copied, then the clone wakes
-  EXPECT_EQ(cc->target.get(), copy.Find("Muzzle"));       // inside: remapped
+  EXPECT_EQ(cc->awake, 2);                           // fields are copied, then the clone wakes
+  EXPECT_EQ(cc->target.get(), copy.Find("Muzzle"));  // inside: remapped
   EXPECT_EQ(cc->peer.get(), s.Find("Outside")->GetComponent<Counter>());  // outside: kept
   EXPECT_FALSE(copy.Find("Off")->activeSelf());
   EXPECT_NEAR(copy.Find("Muzzle")->position().x, 10.0f, 1e-5f);

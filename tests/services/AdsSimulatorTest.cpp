@@ -42,9 +42,9 @@ struct Events {
   std::vector<std::string> order;
   std::vector<AdError> failed;
   void Watch(FullScreenAd& ad) {
-    ad.OnAdFullScreenContentOpened.Subscribe([this] { ++opened, order.push_back("opened"); });
-    ad.OnAdFullScreenContentClosed.Subscribe([this] { ++closed, order.push_back("closed"); });
-    ad.OnAdFullScreenContentFailed.Subscribe([this](const AdError& e) { failed.push_back(e); });
+    ad.OnAdFullScreenContentOpened.AddListener([this] { ++opened, order.push_back("opened"); });
+    ad.OnAdFullScreenContentClosed.AddListener([this] { ++closed, order.push_back("closed"); });
+    ad.OnAdFullScreenContentFailed.AddListener([this](const AdError& e) { failed.push_back(e); });
   }
   std::function<void(const AdReward&)> Earn() {
     return [this](const AdReward&) { ++earned, order.push_back("earned"); };
@@ -340,8 +340,9 @@ TEST_F(AdsSimulatorTest, BannerLifecycle) {
   auto banner = sim->CreateBanner("unit", AdSize::Banner(), AdPosition::Bottom);
   int loaded = 0;
   std::vector<std::string> failures;
-  banner->OnBannerAdLoaded.Subscribe([&] { ++loaded; });
-  banner->OnBannerAdLoadFailed.Subscribe([&](const AdError& e) { failures.push_back(e.message); });
+  banner->OnBannerAdLoaded.AddListener([&] { ++loaded; });
+  banner->OnBannerAdLoadFailed.AddListener(
+      [&](const AdError& e) { failures.push_back(e.message); });
   EXPECT_EQ(sim->screen().visibleBannerCount(), 0);
   banner->LoadAd({});
   StepSeconds(0.6f);

@@ -18,6 +18,7 @@ struct AimBone {
   Ref<SceneNode> bone;
   /// Share of the turn this bone takes in one pass.
   float weight = 1;
+  void RemapRefs(const CloneMap& m) { m.Remap(bone); }
 };
 
 /// Turns `bones` so that `aim`'s local `axis` points from `aim` at `target`.
@@ -28,6 +29,7 @@ void SolveAimChain(const std::vector<AimBone>& bones, SceneNode& aim, Vec3 axis,
 class AimSolver final : public IKSolver {
  public:
   ISL_CLONEABLE(AimSolver)
+  void RemapRefs(const CloneMap& m) override { m.Remap(aimNode, bones); }
 
   /// The node that should point at the target; the chest when unset.
   Ref<SceneNode> aimNode;

@@ -470,7 +470,7 @@ PoseSample AnimationDriver::SampleLayer(int layer) const {
   return CrossFadePose(prev, cur, l.fadeElapsed / std::max(1e-4f, l.fadeDuration));
 }
 
-static BoneMask MaskFor(LayerMask m) {
+static BoneMask MaskFor(BodyMask m) {
   BoneMask mask;
   auto add = [&](std::initializer_list<HumanBone> bones) {
     for (HumanBone b : bones) mask.set(static_cast<int>(b));
@@ -478,17 +478,17 @@ static BoneMask MaskFor(LayerMask m) {
   const auto arms = {HumanBone::LeftUpperArm,  HumanBone::LeftLowerArm,  HumanBone::LeftHand,
                      HumanBone::RightUpperArm, HumanBone::RightLowerArm, HumanBone::RightHand};
   switch (m) {
-    case LayerMask::FullBody:
+    case BodyMask::FullBody:
       mask.set();
       break;
-    case LayerMask::UpperBody:
+    case BodyMask::UpperBody:
       add(arms);
       add({HumanBone::Spine, HumanBone::Chest, HumanBone::Neck, HumanBone::Head});
       break;
-    case LayerMask::Arms:
+    case BodyMask::Arms:
       add(arms);
       break;
-    case LayerMask::Head:
+    case BodyMask::Head:
       add({HumanBone::Neck, HumanBone::Head});
       break;
   }

@@ -77,6 +77,7 @@ struct AnimStateInfo {
 class AnimationDriver final : public Component {
  public:
   ISL_CLONEABLE(AnimationDriver)
+  void RemapRefs(const CloneMap& m) override { m.Remap(skeleton_); }
   AnimationDriver() = default;
   explicit AnimationDriver(std::shared_ptr<const AnimationGraph> graph) {
     SetGraph(std::move(graph));

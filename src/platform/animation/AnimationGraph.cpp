@@ -33,7 +33,7 @@ AnimationGraph& AnimationGraph::Trigger(std::string name) {
   params.push_back({std::move(name), ParamKind::Trigger, 0});
   return *this;
 }
-LayerDef& AnimationGraph::AddLayer(std::string name, float weight, LayerMask mask, bool ikPass) {
+LayerDef& AnimationGraph::AddLayer(std::string name, float weight, BodyMask mask, bool ikPass) {
   LayerDef l;
   l.name = std::move(name);
   l.defaultWeight = weight;

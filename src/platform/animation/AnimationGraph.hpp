@@ -92,12 +92,12 @@ struct StateDef {
 };
 
 /// Which bones a layer's poses may move.
-enum class LayerMask { FullBody, UpperBody, Arms, Head };
+enum class BodyMask { FullBody, UpperBody, Arms, Head };
 
 struct LayerDef {
   std::string name;
   float defaultWeight = 1;
-  LayerMask mask = LayerMask::FullBody;
+  BodyMask mask = BodyMask::FullBody;
   /// Whether the IK pass calls OnAnimatorIK for this layer.
   bool ikPass = false;
   /// The first state is the layer's entry state.
@@ -115,7 +115,7 @@ struct AnimationGraph {
   AnimationGraph& Int(std::string name, int def = 0);
   AnimationGraph& Bool(std::string name, bool def = false);
   AnimationGraph& Trigger(std::string name);
-  LayerDef& AddLayer(std::string name, float weight = 1, LayerMask mask = LayerMask::FullBody,
+  LayerDef& AddLayer(std::string name, float weight = 1, BodyMask mask = BodyMask::FullBody,
                      bool ikPass = false);
   /// Every state, transition, condition, event and curve refers to names that
   /// exist. Returns the first problem, or an empty string.

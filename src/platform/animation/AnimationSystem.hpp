@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/app/RuntimeSystem.hpp"
+#include "platform/app/SystemOrder.hpp"
 
 namespace isl {
 
@@ -17,8 +18,8 @@ class IKSolver;
 class AnimationSystem final : public RuntimeSystem {
  public:
   explicit AnimationSystem(Application& app) : app_(app) {}
-  /// Before the physics world (order -100), so root velocity is in place for its step.
-  int order() const override { return -200; }
+  /// After the agents; before the physics world, so root velocity is in place for its step.
+  int order() const override { return SystemOrder::kAnimation; }
   void FixedStep(float dt) override;
   void Animate(float dt) override;
 

@@ -12,6 +12,7 @@ namespace isl {
 class LookAtSolver final : public IKSolver {
  public:
   ISL_CLONEABLE(LookAtSolver)
+  void RemapRefs(const CloneMap& m) override { m.Remap(head_); }
 
   /// Neck first, then head; found from the skeleton when empty.
   std::vector<AimBone> bones;

@@ -54,6 +54,7 @@ struct SkeletonShape {
 class Skeleton final : public Component {
  public:
   ISL_CLONEABLE(Skeleton)
+  void RemapRefs(const CloneMap& m) override { m.Remap(root_, bones_); }
 
   /// Builds "Model" under `character` and the bone nodes below it, and adds the
   /// Skeleton component to `character`.

@@ -1,9 +1,12 @@
 #include "platform/app/Application.hpp"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <typeinfo>
 
 #include "platform/core/Log.hpp"
 #include "platform/storage/PreferenceStore.hpp"
@@ -11,22 +14,22 @@
 namespace isl {
 
 std::string DefaultDataDir() {
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
-    return std::string(x) + "/islandfall";
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/islandfall";
   if (const char* h = std::getenv("HOME"); h && *h)
     return std::string(h) + "/.local/share/islandfall";
   return "./islandfall-data";
 }
 
 Application::Application(AppConfig config)
-    : config_(std::move(config)), random_(config_.seeded ? config_.seed : 0x5eedULL),
+    : config_(std::move(config)),
+      random_(config_.seeded ? config_.seed : 0x5eedULL),
       scenes_(*this) {
   dataDir_ = config_.dataDir.empty() ? DefaultDataDir() : config_.dataDir;
   std::error_code ec;
   std::filesystem::create_directories(dataDir_, ec);
   if (ec) Log::Error("cannot create the data folder '" + dataDir_ + "': " + ec.message());
-  if (!config_.seeded) random_.Seed(static_cast<uint64_t>(std::random_device{}()) << 32 |
-                                    std::random_device{}());
+  if (!config_.seeded)
+    random_.Seed(static_cast<uint64_t>(std::random_device{}()) << 32 | std::random_device{}());
   persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
   persistent_->Activate();
   active_ = std::make_unique<Scene>(*this, "Untitled", -1);
@@ -91,12 +94,21 @@ void Application::DontDestroyOnLoad(SceneNode& node) {
 }
 
 void Application::AddSystem(std::unique_ptr<RuntimeSystem> sys) {
-  systems_.push_back(std::move(sys));
+  pendingSystems_.push_back(std::move(sys));
+  if (systemWalks_ == 0) JoinPendingSystems();
+}
+
+void Application::JoinPendingSystems() {
+  if (pendingSystems_.empty()) return;
+  for (auto& s : pendingSystems_) systems_.push_back(std::move(s));
+  pendingSystems_.clear();
   std::stable_sort(systems_.begin(), systems_.end(),
                    [](auto& a, auto& b) { return a->order() < b->order(); });
 }
 
-void Application::Post(std::function<void()> fn) { PostAfter(0, std::move(fn)); }
+void Application::Post(std::function<void()> fn) {
+  PostAfter(0, std::move(fn));
+}
 
 void Application::PostAfter(float seconds, std::function<void()> fn) {
   std::lock_guard l(postMu_);
@@ -118,14 +130,37 @@ void Application::RunPosted() {
       p.fn();
     } catch (const std::exception& e) {
       Log::Error(std::string("posted task failed: ") + e.what());
+    } catch (...) {
+      Log::Error("posted task failed: unknown exception");
     }
   }
 }
 
+namespace {
+std::string SystemName(const RuntimeSystem& s) {
+  const char* n = typeid(s).name();
+  int status = 0;
+  char* d = abi::__cxa_demangle(n, nullptr, nullptr, &status);
+  std::string out = (status == 0 && d) ? d : n;
+  std::free(d);
+  return out;
+}
+}  // namespace
+
 template <class F>
-void Application::ForSystems(F&& f) {
-  // Index loop: a system may create another.
-  for (size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+void Application::ForSystems(const char* hook, F&& f) {
+  // Systems created meanwhile wait in pendingSystems_ until the walk ends.
+  ++systemWalks_;
+  for (auto& sys : systems_) {
+    try {
+      f(*sys);
+    } catch (const std::exception& e) {
+      Log::Error(std::string(hook) + " of " + SystemName(*sys) + " failed: " + e.what());
+    } catch (...) {
+      Log::Error(std::string(hook) + " of " + SystemName(*sys) + " failed: unknown exception");
+    }
+  }
+  if (--systemWalks_ == 0) JoinPendingSystems();
 }
 
 void Application::Step(float unscaledDt) {
@@ -137,7 +172,7 @@ void Application::Step(float unscaledDt) {
   while (time_.NextFixedStep()) {
     for (Scene* s : LoadedScenes()) s->RunFixedUpdate();
     float fdt = time_.fixedDeltaTime();
-    ForSystems([&](RuntimeSystem& sys) { sys.FixedStep(fdt); });
+    ForSystems("FixedStep", [&](RuntimeSystem& sys) { sys.FixedStep(fdt); });
   }
   time_.EndFixedSteps();
   // 3. Start for new behaviours, then Update.
@@ -147,7 +182,7 @@ void Application::Step(float unscaledDt) {
   for (Scene* s : LoadedScenes()) s->RunRoutinesAndInvokes();
   // 5. Animation, root motion, IK.
   float dt = time_.deltaTime();
-  ForSystems([&](RuntimeSystem& sys) { sys.Animate(dt); });
+  ForSystems("Animate", [&](RuntimeSystem& sys) { sys.Animate(dt); });
   // 6. LateUpdate, then end-of-frame routines.
   for (Scene* s : LoadedScenes()) s->RunLateUpdate();
   inEndOfFrame_ = true;
@@ -155,13 +190,13 @@ void Application::Step(float unscaledDt) {
   inEndOfFrame_ = false;
   // 7. Draw, then remove what was destroyed, then switch scenes if asked.
   if (drawing_) {
-    ForSystems([](RuntimeSystem& sys) { sys.Render(); });
+    ForSystems("Render", [](RuntimeSystem& sys) { sys.Render(); });
     for (Scene* s : LoadedScenes()) s->RunGUI();
-    ForSystems([](RuntimeSystem& sys) { sys.AfterGUI(); });
+    ForSystems("AfterGUI", [](RuntimeSystem& sys) { sys.AfterGUI(); });
   }
   for (Scene* s : LoadedScenes()) s->FlushDestroyed();
   scenes_.ProcessEndOfFrame();
-  ForSystems([](RuntimeSystem& sys) { sys.EndOfFrame(); });
+  ForSystems("EndOfFrame", [](RuntimeSystem& sys) { sys.EndOfFrame(); });
 }
 
 int Application::RunHeadless(int frames) {
@@ -175,12 +210,12 @@ int Application::RunHeadless(int frames) {
 
 void Application::ReplaceActiveScene(std::unique_ptr<Scene> next) {
   if (active_) {
-    ForSystems([&](RuntimeSystem& sys) { sys.OnSceneUnloading(*active_); });
+    ForSystems("OnSceneUnloading", [&](RuntimeSystem& sys) { sys.OnSceneUnloading(*active_); });
     active_.reset();
   }
   active_ = std::move(next);
   active_->Activate();
-  ForSystems([&](RuntimeSystem& sys) { sys.OnSceneActivated(*active_); });
+  ForSystems("OnSceneActivated", [&](RuntimeSystem& sys) { sys.OnSceneActivated(*active_); });
 }
 
 }  // namespace isl

@@ -84,7 +84,10 @@ class Application {
   /// Moves the node's root (with its subtree) into the persistent scene.
   void DontDestroyOnLoad(SceneNode& node);
 
-  // Runtime systems, created on first request.
+  // Runtime systems, created on first request (scene builders and start-up
+  // code ask for the ones they use). A system created while the systems'
+  // hooks are being walked joins the walks once that walk ends, so no
+  // system runs twice or is skipped in one hook.
   template <class T>
   T& System() {
     if (T* t = FindSystem<T>()) return *t;
@@ -97,19 +100,48 @@ class Application {
   T* FindSystem() const {
     for (auto& s : systems_)
       if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    for (auto& s : pendingSystems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
     return nullptr;
   }
   void AddSystem(std::unique_ptr<RuntimeSystem> sys);
 
-  // Outside services (cloud save, sign-in, ads), keyed by interface type.
+  // Outside services (cloud save, sign-in, ads, content caches). A service
+  // set as its implementation type is also found by any public base class:
+  // SetService(std::make_shared<EmbeddedCloudSave>(..)) answers
+  // GetService<ICloudSave>(). Setting a type again replaces it; setting a
+  // null pointer removes it.
   template <class T>
   void SetService(std::shared_ptr<T> s) {
-    services_[std::type_index(typeid(T))] = std::static_pointer_cast<void>(s);
+    std::lock_guard l(servicesMu_);
+    std::type_index key(typeid(T));
+    std::erase_if(services_, [&](const ServiceEntry& e) { return e.type == key; });
+    if (s)
+      services_.push_back(
+          {key, std::static_pointer_cast<void>(s), [](void* p) { throw static_cast<T*>(p); }});
+    serviceAliases_.clear();
   }
+  /// The service set as T, else the first one set (in order) that is a T.
   template <class T>
   T* GetService() const {
-    auto it = services_.find(std::type_index(typeid(T)));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    std::lock_guard l(servicesMu_);
+    std::type_index key(typeid(T));
+    for (auto& e : services_)
+      if (e.type == key) return static_cast<T*>(e.ptr.get());
+    if (auto it = serviceAliases_.find(key); it != serviceAliases_.end())
+      return static_cast<T*>(it->second);
+    // Throwing the stored pointer and catching T* is the language's own
+    // upcast through a type known only at run time; done once per type.
+    for (auto& e : services_) {
+      try {
+        e.raise(e.ptr.get());
+      } catch (T* found) {
+        serviceAliases_[key] = found;
+        return found;
+      } catch (...) {
+      }
+    }
+    return nullptr;
   }
 
   /// Runs fn on the game thread at the start of the next frame (thread-safe).
@@ -138,7 +170,8 @@ class Application {
  private:
   void RunPosted();
   template <class F>
-  void ForSystems(F&& f);
+  void ForSystems(const char* hook, F&& f);
+  void JoinPendingSystems();
 
   AppConfig config_;
   std::string dataDir_;
@@ -148,10 +181,19 @@ class Application {
   TouchControls input_;
   SceneManager scenes_;
   std::vector<std::unique_ptr<RuntimeSystem>> systems_;
+  std::vector<std::unique_ptr<RuntimeSystem>> pendingSystems_;
+  int systemWalks_ = 0;  // hooks being walked right now
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<PreferenceStore> prefs_;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  struct ServiceEntry {
+    std::type_index type;
+    std::shared_ptr<void> ptr;
+    void (*raise)(void*);  // throws the pointer as its own type
+  };
+  std::vector<ServiceEntry> services_;
+  mutable std::unordered_map<std::type_index, void*> serviceAliases_;
+  mutable std::mutex servicesMu_;
   std::mutex postMu_;
   struct Posted {
     double due;

@@ -14,8 +14,12 @@ void SceneManager::Register(int buildIndex, std::string name, SceneBuilder build
   entries_.push_back({buildIndex, std::move(name), std::move(builder)});
 }
 
-bool SceneManager::HasScene(const std::string& name) const { return IndexOf(name) >= 0; }
-bool SceneManager::HasScene(int buildIndex) const { return Get(buildIndex) != nullptr; }
+bool SceneManager::HasScene(const std::string& name) const {
+  return IndexOf(name) >= 0;
+}
+bool SceneManager::HasScene(int buildIndex) const {
+  return Get(buildIndex) != nullptr;
+}
 
 int SceneManager::IndexOf(const std::string& name) const {
   for (auto& e : entries_)
@@ -69,19 +73,41 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(const std::string& name)
   return LoadSceneAsync(i);
 }
 
-std::unique_ptr<Scene> SceneManager::Build(const Entry& e, bool allStages) {
-  auto scene = std::make_unique<Scene>(app_, e.name, e.index);
+namespace {
+// Runs one build step; a step that throws (anything) logs one error.
+template <class F>
+bool TryBuild(const std::string& name, F&& step) {
   try {
+    step();
+    return true;
+  } catch (const std::exception& ex) {
+    Log::Error("building scene '" + name + "' failed: " + ex.what() + "; the previous scene stays");
+  } catch (...) {
+    Log::Error("building scene '" + name + "' failed: unknown exception; the previous scene stays");
+  }
+  return false;
+}
+}  // namespace
+
+std::unique_ptr<Scene> SceneManager::Build(const Entry& e, bool allStages) {
+  // Built beside the running scene: nothing in it wakes before activation.
+  auto scene = std::make_unique<Scene>(app_, e.name, e.index);
+  bool ok = TryBuild(e.name, [&] {
     e.builder(*scene);
     if (allStages) {
       auto& st = scene->buildStages();
       for (size_t i = 0; i < st.size(); ++i) st[i](*scene);
       st.clear();
     }
-  } catch (const std::exception& ex) {
-    Log::Error("building scene '" + e.name + "' failed: " + ex.what());
-  }
+  });
+  if (!ok) return nullptr;
   return scene;
+}
+
+void SceneManager::Switch(std::unique_ptr<Scene> next) {
+  // The old scene goes first so the new one starts from clean systems.
+  app_.ReplaceActiveScene(std::make_unique<Scene>(app_, "Loading", -1));
+  app_.ReplaceActiveScene(std::move(next));
 }
 
 void SceneManager::LoadSceneNow(int buildIndex) {
@@ -90,7 +116,7 @@ void SceneManager::LoadSceneNow(int buildIndex) {
     Log::Error("LoadScene: no scene with build index " + std::to_string(buildIndex));
     return;
   }
-  app_.ReplaceActiveScene(Build(*e, true));
+  if (auto next = Build(*e, true)) Switch(std::move(next));
 }
 
 void SceneManager::ProcessEndOfFrame() {
@@ -98,26 +124,27 @@ void SceneManager::ProcessEndOfFrame() {
     int idx = *pendingIndex_;
     pendingIndex_.reset();
     async_.reset();  // a plain load wins over an asynchronous one in flight
-    const Entry* e = Get(idx);
-    // Old scene goes first so the new one starts from clean systems.
-    auto placeholder = std::make_unique<Scene>(app_, "Loading", -1);
-    app_.ReplaceActiveScene(std::move(placeholder));
-    app_.ReplaceActiveScene(Build(*e, true));
+    if (auto next = Build(*Get(idx), true)) Switch(std::move(next));
     return;
   }
   if (!async_) return;
   Async& a = *async_;
   const Entry* e = Get(a.index);
+  bool ok = true;
   if (!a.scene) {
     a.scene = Build(*e, false);
+    ok = a.scene != nullptr;
   } else if (a.stagesDone < a.scene->buildStages().size()) {
     auto& st = a.scene->buildStages();
-    try {
-      st[a.stagesDone](*a.scene);
-    } catch (const std::exception& ex) {
-      Log::Error("building scene '" + e->name + "' failed: " + ex.what());
-    }
+    ok = TryBuild(e->name, [&] { st[a.stagesDone](*a.scene); });
     ++a.stagesDone;
+  }
+  if (!ok) {
+    // The load ends without switching; whoever waits on it sees it failed.
+    a.op->failed = true;
+    a.op->isDone = true;
+    async_.reset();
+    return;
   }
   size_t total = a.scene->buildStages().size() + 1;
   size_t done = a.stagesDone + 1;

@@ -22,6 +22,8 @@ struct AsyncLoad {
   bool isDone = false;
   /// While false the load stops short of switching (progress stays below 1).
   bool allowSceneActivation = true;
+  /// The build failed: the load is done, the previous scene stays.
+  bool failed = false;
 };
 
 class SceneManager {
@@ -41,7 +43,8 @@ class SceneManager {
   std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex);
   std::shared_ptr<AsyncLoad> LoadSceneAsync(const std::string& name);
 
-  /// Builds and activates a scene now (for start-up and tests).
+  /// Builds and activates a scene now (for start-up and tests). A build
+  /// that throws logs one error and the current scene stays.
   void LoadSceneNow(int buildIndex);
   /// Called by the frame loop after destroyed objects are removed.
   void ProcessEndOfFrame();
@@ -54,7 +57,9 @@ class SceneManager {
     SceneBuilder builder;
   };
   const Entry* Get(int index) const;
+  /// The built scene, or nullptr (error logged) when its builder threw.
   std::unique_ptr<Scene> Build(const Entry& e, bool allStages);
+  void Switch(std::unique_ptr<Scene> next);
 
   Application& app_;
   std::vector<Entry> entries_;

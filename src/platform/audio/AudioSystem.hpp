@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/app/RuntimeSystem.hpp"
+#include "platform/app/SystemOrder.hpp"
 #include "platform/audio/AudioBackend.hpp"
 #include "platform/scene/Ref.hpp"
 
@@ -22,7 +23,7 @@ class AudioSystem : public RuntimeSystem {
  public:
   explicit AudioSystem(Application& app);
   ~AudioSystem() override;
-  int order() const override { return 200; }
+  int order() const override { return SystemOrder::kAudio; }
 
   AudioBackend& backend() { return *backend_; }
   /// The null backend when it is the one in use (headless, tests), else nullptr.

@@ -13,6 +13,7 @@ namespace isl {
 class TouchStick : public OnScreenControl, public DragHandler {
  public:
   ISL_CLONEABLE(TouchStick)
+  void RemapRefs(const CloneMap& m) override { m.Remap(handle); }
   std::string horizontalAxis = "Horizontal";
   std::string verticalAxis = "Vertical";
   /// Moved with the finger (anchored position, canvas units).

@@ -89,9 +89,10 @@ NavMeshPathStatus NavAgent::pathStatus() const {
   return state_->status;
 }
 
-std::vector<Vec3> NavAgent::corners() const {
+const std::vector<Vec3>& NavAgent::corners() const {
+  static const std::vector<Vec3> kNone;
   NavigationWorld* w = World(*this);
-  if (!w) return {};
+  if (!w) return kNone;
   return StraightPath(w->impl(), *state_);
 }
 
@@ -101,7 +102,7 @@ NavMeshPath NavAgent::path() const {
 
 float NavAgent::remainingDistance() const {
   if (!state_->hasPath) return std::numeric_limits<float>::infinity();
-  std::vector<Vec3> c = corners();
+  const std::vector<Vec3>& c = corners();
   float d = 0;
   Vec3 from = state_->pos;
   for (Vec3 p : c) {
@@ -112,8 +113,7 @@ float NavAgent::remainingDistance() const {
 }
 
 Vec3 NavAgent::steeringTarget() const {
-  std::vector<Vec3> c = corners();
-  for (Vec3 p : c)
+  for (Vec3 p : corners())
     if (Distance(p, state_->pos) > 0.01f) return p;
   return state_->pos;
 }

@@ -54,8 +54,10 @@ class NavAgent : public Component {
   bool pathPending() const;
   bool hasPath() const;
   NavMeshPathStatus pathStatus() const;
-  /// World points from the agent to the end of its path, as the straight path gives them.
-  std::vector<Vec3> corners() const;
+  /// World points from the agent to the end of its path, as the straight path
+  /// gives them. Worked out once per change of the path and kept on the agent
+  /// (valid until the agent next moves or its path changes).
+  const std::vector<Vec3>& corners() const;
   NavMeshPath path() const;
   /// Along the path's corners; infinity while no path is known.
   float remainingDistance() const;

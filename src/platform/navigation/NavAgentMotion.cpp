@@ -298,17 +298,37 @@ void NavigationWorld::RequestPath(NavAgent& a) {
   }
 }
 
-std::vector<Vec3> StraightPath(const NavigationWorld::Impl& w, const AgentState& s) {
-  std::vector<Vec3> out;
-  if (!w.query || !s.onMesh) return out;
-  if (!s.hasPath || s.corridor.getPathCount() == 0) return out;
-  std::vector<float> verts(kMaxAgentPath * 3);
+const std::vector<Vec3>& StraightPath(const NavigationWorld::Impl& w, const AgentState& s) {
+  AgentState::StraightCache& c = s.straight;
+  if (!w.query || !s.onMesh || !s.hasPath || s.corridor.getPathCount() == 0) {
+    c.corners.clear();
+    c.valid = false;
+    return c.corners;
+  }
+  const int count = s.corridor.getPathCount();
+  const dtPolyRef* path = s.corridor.getPath();
+  const float* pos = s.corridor.getPos();
+  const float* target = s.corridor.getTarget();
+  if (c.valid && c.meshGeneration == w.generation && std::equal(pos, pos + 3, c.pos) &&
+      std::equal(target, target + 3, c.target) && static_cast<int>(c.path.size()) == count &&
+      std::equal(path, path + count, c.path.begin()))
+    return c.corners;
+  if (c.scratch.empty()) {
+    c.scratch.resize(kMaxAgentPath * 3);
+    c.corners.reserve(kMaxAgentPath);
+    c.path.reserve(kMaxAgentPath);
+  }
   int n = 0;
-  w.query->findStraightPath(s.corridor.getPos(), s.corridor.getTarget(), s.corridor.getPath(),
-                            s.corridor.getPathCount(), verts.data(), nullptr, nullptr, &n,
+  w.query->findStraightPath(pos, target, path, count, c.scratch.data(), nullptr, nullptr, &n,
                             kMaxAgentPath);
-  for (int i = 0; i < n; ++i) out.push_back(FromDt(&verts[i * 3]));
-  return out;
+  c.corners.clear();
+  for (int i = 0; i < n; ++i) c.corners.push_back(FromDt(&c.scratch[i * 3]));
+  c.path.assign(path, path + count);
+  std::copy(pos, pos + 3, c.pos);
+  std::copy(target, target + 3, c.target);
+  c.meshGeneration = w.generation;
+  c.valid = true;
+  return c.corners;
 }
 
 }  // namespace isl

@@ -57,6 +57,18 @@ struct AgentState {
   float linkProgress = 0;
   Vec3 linkFrom;
 
+  /// The straight path last worked out, and the corridor it was worked out
+  /// for: corners() and remainingDistance() reuse it while nothing moved.
+  struct StraightCache {
+    std::vector<Vec3> corners;
+    std::vector<float> scratch;  // Detour's output, kMaxAgentPath points
+    std::vector<dtPolyRef> path;
+    float pos[3] = {}, target[3] = {};
+    uint64_t meshGeneration = 0;
+    bool valid = false;
+  };
+  mutable StraightCache straight;
+
   AgentState() { corridor.init(kMaxAgentPath); }
 };
 
@@ -96,6 +108,7 @@ int NearestVisitedPath(const dtNavMeshQuery& q, Vec3 target, dtPolyRef* path, in
                        Vec3* end);
 
 /// Straight path from the agent's corridor to its target.
-std::vector<Vec3> StraightPath(const NavigationWorld::Impl& w, const AgentState& s);
+/// The agent's straight path (cached on the agent; no allocation once warm).
+const std::vector<Vec3>& StraightPath(const NavigationWorld::Impl& w, const AgentState& s);
 
 }  // namespace isl

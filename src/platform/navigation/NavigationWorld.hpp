@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/app/RuntimeSystem.hpp"
+#include "platform/app/SystemOrder.hpp"
 #include "platform/navigation/NavMeshTypes.hpp"
 
 namespace isl {
@@ -53,8 +54,9 @@ class NavigationWorld : public RuntimeSystem {
   /// Agents waiting for a path.
   int pendingPathRequests() const;
 
-  // RuntimeSystem: agents move in Animate (after Update, before animation).
-  int order() const override { return -50; }
+  // RuntimeSystem: agents move in Animate (after routines, before the
+  // animation system poses the node and runs IK).
+  int order() const override { return SystemOrder::kNavigation; }
   void Animate(float dt) override;
   void OnSceneActivated(Scene& scene) override;
   void OnSceneUnloading(Scene& scene) override;

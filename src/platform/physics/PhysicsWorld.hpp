@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/app/RuntimeSystem.hpp"
+#include "platform/app/SystemOrder.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/physics/Layers.hpp"
 
@@ -85,7 +86,7 @@ class PhysicsWorld : public RuntimeSystem {
   int colliderCount() const;
 
   // RuntimeSystem.
-  int order() const override { return -100; }
+  int order() const override { return SystemOrder::kPhysics; }
   void FixedStep(float dt) override;
   void OnSceneUnloading(Scene& scene) override;
 

@@ -13,6 +13,7 @@ namespace isl {
 class SceneNode;
 class Scene;
 class Application;
+class CloneMap;
 
 class Component : public Object {
  public:
@@ -33,6 +34,11 @@ class Component : public Object {
 
   /// A copy of this component for Instantiate, or nullptr if it cannot be copied.
   virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+  /// Called on a clone once the whole subtree is copied: hand every Ref (and
+  /// Event) the component holds to `map.Remap(...)`, and call the base
+  /// class's RemapRefs first. A Ref not named here keeps pointing into the
+  /// original. See CloneMap in Ref.hpp.
+  virtual void RemapRefs(const CloneMap& /*map*/) {}
   /// Readable type name for diagnostics.
   virtual std::string TypeName() const;
 
@@ -51,11 +57,14 @@ class Component : public Object {
   bool pendingDestroy_ = false;
 };
 
-/// Adds Clone() to a copyable component class.
-#define ISL_CLONEABLE(Type)                                   \
+/// Adds Clone() to a copyable component class. A class holding Refs also
+/// overrides RemapRefs.
+#define ISL_CLONEABLE(Type)                                  \
   std::unique_ptr<::isl::Component> Clone() const override { \
-    return std::make_unique<Type>(*this);                     \
-  }                                                           \
-  std::string TypeName() const override { return #Type; }
+    return std::make_unique<Type>(*this);                    \
+  }                                                          \
+  std::string TypeName() const override {                    \
+    return #Type;                                            \
+  }
 
 }  // namespace isl

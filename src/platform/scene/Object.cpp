@@ -2,19 +2,14 @@
 
 #include <atomic>
 
-#include "platform/scene/Ref.hpp"
-
 namespace isl {
 
 static std::atomic<uint64_t> g_nextId{1};
 
 Object::Object() : id_(g_nextId++), life_(std::make_shared<ObjectLife>()) {}
 Object::Object(const Object&) : Object() {}
-Object::~Object() { life_->alive = false; }
-
-CloneContext*& CloneContext::Current() {
-  thread_local CloneContext* current = nullptr;
-  return current;
+Object::~Object() {
+  life_->alive = false;
 }
 
 }  // namespace isl

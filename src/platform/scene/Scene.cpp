@@ -114,9 +114,9 @@ void Scene::AssignScene(SceneNode& n) {
             auto& rs = s->routines_;
             for (auto& r : rs)
               if (r && r->owner == b) routines_.push_back(r);
-            rs.erase(std::remove_if(rs.begin(), rs.end(),
-                                    [&](auto& r) { return r && r->owner == b; }),
-                     rs.end());
+            rs.erase(
+                std::remove_if(rs.begin(), rs.end(), [&](auto& r) { return r && r->owner == b; }),
+                rs.end());
             for (auto& inv : s->invokes_)
               if (inv.owner.get() == b) invokes_.push_back(inv), inv.cancelled = true;
           }
@@ -251,8 +251,10 @@ void Scene::MarkNodePending(SceneNode& n) {
 void Scene::Destroy(Object& obj, float delay) {
   // Each scene flushes its own objects.
   Scene* owner = nullptr;
-  if (auto* n = dynamic_cast<SceneNode*>(&obj)) owner = n->scene_;
-  else if (auto* c = dynamic_cast<Component*>(&obj)) owner = c->node_ ? c->node_->scene_ : nullptr;
+  if (auto* n = dynamic_cast<SceneNode*>(&obj))
+    owner = n->scene_;
+  else if (auto* c = dynamic_cast<Component*>(&obj))
+    owner = c->node_ ? c->node_->scene_ : nullptr;
   if (owner && owner != this) {
     owner->Destroy(obj, delay);
     return;
@@ -347,9 +349,9 @@ void Scene::FlushDestroyed() {
       behaviours_[i]->registryIndex_ = static_cast<int>(i);
     behavioursDirty_ = false;
   }
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                 [](auto& r) { return !r || r->finished; }),
-                  routines_.end());
+  routines_.erase(
+      std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return !r || r->finished; }),
+      routines_.end());
   invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
                                 [](auto& i) { return i.cancelled || !i.owner; }),
                  invokes_.end());
@@ -358,8 +360,7 @@ void Scene::FlushDestroyed() {
 // ---- instantiate ----------------------------------------------------------
 
 namespace {
-SceneNode& CloneStructure(Scene& scene, const SceneNode& src, SceneNode* parent,
-                          std::unordered_map<const Object*, Object*>& map,
+SceneNode& CloneStructure(Scene& scene, const SceneNode& src, SceneNode* parent, CloneMap& map,
                           std::vector<std::pair<const SceneNode*, SceneNode*>>& pairs) {
   // Created under the inactive holder: nothing wakes until all is assembled.
   SceneNode& dst = scene.CreateNode(src.name(), parent);
@@ -368,7 +369,7 @@ SceneNode& CloneStructure(Scene& scene, const SceneNode& src, SceneNode* parent,
   dst.set_localPosition(src.localPosition());
   dst.set_localRotation(src.localRotation());
   dst.set_localScale(src.localScale());
-  map[&src] = &dst;
+  map.Add(&src, &dst);
   pairs.push_back({&src, &dst});
   for (auto& ch : src.children()) {
     if (ch->pendingDestroy()) continue;
@@ -379,15 +380,17 @@ SceneNode& CloneStructure(Scene& scene, const SceneNode& src, SceneNode* parent,
 }  // namespace
 
 SceneNode& Scene::Instantiate(const SceneNode& original, SceneNode* parent) {
-  CloneContext ctx;
+  CloneMap map;
   std::vector<std::pair<const SceneNode*, SceneNode*>> pairs;
   // Build under an inactive holder so no component wakes before all exist.
   SceneNode& holder = CreateNode("__instantiate");
   holder.SetActive(false);
-  SceneNode& top = CloneStructure(*this, original, &holder, ctx.map, pairs);
-  std::vector<std::pair<const Component*, std::unique_ptr<Component>>> clones;
-  CloneContext* prev = CloneContext::Current();
-  CloneContext::Current() = &ctx;
+  SceneNode& top = CloneStructure(*this, original, &holder, map, pairs);
+  struct Copy {
+    SceneNode* node;
+    std::unique_ptr<Component> component;
+  };
+  std::vector<Copy> copies;
   for (auto& [src, dst] : pairs) {
     for (auto& c : src->components()) {
       if (c->pendingDestroy_) continue;
@@ -397,22 +400,13 @@ SceneNode& Scene::Instantiate(const SceneNode& original, SceneNode* parent) {
                      "' cannot be copied and was left out");
         continue;
       }
-      ctx.map[c.get()] = copy.get();
-      clones.push_back({c.get(), std::move(copy)});
+      map.Add(c.get(), copy.get());
+      copies.push_back({dst, std::move(copy)});
     }
   }
-  CloneContext::Current() = prev;
-  for (RefBase* r : ctx.refs) r->Remap(ctx.map);
-  // Attach each copy to its node's clone, in order.
-  size_t ci = 0;
-  for (auto& [src, dst] : pairs) {
-    for (auto& c : src->components()) {
-      if (ci < clones.size() && clones[ci].first == c.get()) {
-        dst->AttachComponent(std::move(clones[ci].second));
-        ++ci;
-      }
-    }
-  }
+  // Every copy exists now, so references between parts resolve.
+  for (auto& c : copies) c.component->RemapRefs(map);
+  for (auto& c : copies) c.node->AttachComponent(std::move(c.component));
   for (size_t i = 0; i < pairs.size(); ++i) {
     pairs[i].second->activeSelf_ = pairs[i].first->activeSelf();
   }
@@ -518,10 +512,17 @@ void Scene::RunRoutinesAndInvokes() {
     if (!s || s->finished || s->running || !s->resume) continue;
     bool due = false;
     switch (s->wait) {
-      case WaitKind::Seconds: due = s->frame < frame && t.time() + 1e-5 >= s->until; break;
-      case WaitKind::NextFrame: due = s->frame < frame; break;
-      case WaitKind::Condition: due = s->frame < frame && s->ready && s->ready(); break;
-      default: break;
+      case WaitKind::Seconds:
+        due = s->frame < frame && t.time() + 1e-5 >= s->until;
+        break;
+      case WaitKind::NextFrame:
+        due = s->frame < frame;
+        break;
+      case WaitKind::Condition:
+        due = s->frame < frame && s->ready && s->ready();
+        break;
+      default:
+        break;
     }
     if (due) ResumeRoutine(*s);
   }
@@ -550,8 +551,7 @@ void Scene::RunEndOfFrameRoutines() {
   size_t count = routines_.size();
   for (size_t i = 0; i < count && i < routines_.size(); ++i) {
     auto s = routines_[i];
-    if (!s || s->finished || s->running || !s->resume || s->wait != WaitKind::EndOfFrame)
-      continue;
+    if (!s || s->finished || s->running || !s->resume || s->wait != WaitKind::EndOfFrame) continue;
     if (s->frame < frame || !s->duringEndOfFrame) ResumeRoutine(*s);
   }
 }
@@ -563,8 +563,8 @@ void Scene::StopRoutinesOf(Behaviour& b) {
 
 void Scene::AddInvoke(Behaviour& b, const std::string& name, float delay, float rate,
                       std::function<void()> fn) {
-  invokes_.push_back({Ref<Behaviour>(&b), name, app_->time().time() + std::max(0.0f, delay),
-                      rate, std::move(fn)});
+  invokes_.push_back(
+      {Ref<Behaviour>(&b), name, app_->time().time() + std::max(0.0f, delay), rate, std::move(fn)});
 }
 
 void Scene::CancelInvoke(Behaviour& b, const std::string* name) {

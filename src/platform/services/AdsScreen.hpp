@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/app/RuntimeSystem.hpp"
+#include "platform/app/SystemOrder.hpp"
 #include "platform/render/Overlay2D.hpp"
 #include "platform/services/AdsSdk.hpp"
 #include "platform/ui/TextLayout.hpp"
@@ -47,7 +48,7 @@ class AdsScreen : public RuntimeSystem {
   explicit AdsScreen(Application& app);
   /// Drawn in AfterGUI, after the UI's widgets and the behaviours' OnGUI and
   /// before the renderer (order 0) draws the overlay: ads cover everything.
-  int order() const override { return -10; }
+  int order() const override { return SystemOrder::kAdsScreen; }
 
   /// Shows this banner while it is alive and visible (held weakly).
   void AddBanner(const std::shared_ptr<const ShownBanner>& banner);

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/scene/Event.hpp"
+
 namespace isl {
 
 enum class AdErrorCode {
@@ -53,22 +55,6 @@ struct AdsInitStatus {
   std::string message;
 };
 
-/// A list of handlers, called in the order they subscribed.
-template <class... Args>
-class AdEvent {
- public:
-  void Subscribe(std::function<void(Args...)> fn) { handlers_.push_back(std::move(fn)); }
-  void Invoke(Args... args) const {
-    // Copy: a handler may subscribe more.
-    auto hs = handlers_;
-    for (auto& h : hs) h(args...);
-  }
-  size_t count() const { return handlers_.size(); }
-
- private:
-  std::vector<std::function<void(Args...)>> handlers_;
-};
-
 class BannerView {
  public:
   virtual ~BannerView() = default;
@@ -78,8 +64,8 @@ class BannerView {
   virtual void Hide() = 0;
   /// Removes the banner for good; later calls do nothing.
   virtual void Destroy() = 0;
-  AdEvent<> OnBannerAdLoaded;
-  AdEvent<const AdError&> OnBannerAdLoadFailed;
+  Event<> OnBannerAdLoaded{"ad event listener"};
+  Event<const AdError&> OnBannerAdLoadFailed{"ad event listener"};
 };
 
 /// Shared by interstitials and rewarded videos: each ad shows at most once.
@@ -87,9 +73,9 @@ class FullScreenAd {
  public:
   virtual ~FullScreenAd() = default;
   virtual bool CanShowAd() const = 0;
-  AdEvent<> OnAdFullScreenContentOpened;
-  AdEvent<> OnAdFullScreenContentClosed;
-  AdEvent<const AdError&> OnAdFullScreenContentFailed;
+  Event<> OnAdFullScreenContentOpened{"ad event listener"};
+  Event<> OnAdFullScreenContentClosed{"ad event listener"};
+  Event<const AdError&> OnAdFullScreenContentFailed{"ad event listener"};
 };
 
 class InterstitialAd : public FullScreenAd {

@@ -8,7 +8,11 @@ namespace isl {
 class Button : public Selectable, public PointerClickHandler {
  public:
   ISL_CLONEABLE(Button)
-  UiEvent<> onClick;
+  void RemapRefs(const CloneMap& m) override {
+    Selectable::RemapRefs(m);
+    m.Remap(onClick);
+  }
+  Event<> onClick{"UI event handler"};
   void OnPointerClick(PointerEventData& e) override;
 };
 

@@ -14,14 +14,18 @@ namespace isl {
 class InputField : public Selectable, public PointerClickHandler {
  public:
   ISL_CLONEABLE(InputField)
+  void RemapRefs(const CloneMap& m) override {
+    Selectable::RemapRefs(m);
+    m.Remap(textComponent, placeholder, onValueChanged, onEndEdit);
+  }
   Ref<Text> textComponent;
   Ref<Text> placeholder;
   /// Code points; 0: no limit.
   int characterLimit = 0;
-  UiEvent<const std::string&> onValueChanged;
-  UiEvent<const std::string&> onEndEdit;
+  Event<const std::string&> onValueChanged{"UI event handler"};
+  Event<const std::string&> onEndEdit{"UI event handler"};
   /// Return pressed while focused (before the edit ends); Escape only ends it.
-  UiEvent<const std::string&> onSubmit;
+  Event<const std::string&> onSubmit{"UI event handler"};
 
   const std::string& text() const { return text_; }
   /// Replaces the text (cut to the limit); handlers run when it changes.

@@ -11,6 +11,7 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/core/Math.hpp"
+#include "platform/scene/Event.hpp"
 
 namespace isl {
 
@@ -75,32 +76,6 @@ class UiLayoutDriver {
  public:
   virtual ~UiLayoutDriver() = default;
   virtual void DriveLayout() = 0;
-};
-
-/// A list of handlers for a widget event (click, value changed). A handler
-/// that throws is logged and the others still run.
-template <class... Args>
-class UiEvent {
- public:
-  using Fn = std::function<void(Args...)>;
-  void AddListener(Fn fn) { listeners_.push_back(std::move(fn)); }
-  void RemoveAllListeners() { listeners_.clear(); }
-  int listenerCount() const { return static_cast<int>(listeners_.size()); }
-  void Invoke(Args... args) const {
-    auto copy = listeners_;  // a handler may add or remove listeners
-    for (auto& fn : copy) {
-      try {
-        fn(args...);
-      } catch (const std::exception& e) {
-        Log::Error(std::string("UI event handler failed: ") + e.what());
-      } catch (...) {
-        Log::Error("UI event handler failed");
-      }
-    }
-  }
-
- private:
-  std::vector<Fn> listeners_;
 };
 
 }  // namespace isl

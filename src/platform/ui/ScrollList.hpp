@@ -17,6 +17,7 @@ class ScrollList : public Component,
                    public UiLayoutDriver {
  public:
   ISL_CLONEABLE(ScrollList)
+  void RemapRefs(const CloneMap& m) override { m.Remap(viewport, content, onValueChanged); }
   Ref<RectTransform> viewport;
   Ref<RectTransform> content;
   bool vertical = true;
@@ -26,7 +27,7 @@ class ScrollList : public Component,
   /// Glide after a flick; the speed left after one second (0: stops at once).
   bool inertia = true;
   float decelerationRate = 0.135f;
-  UiEvent<Vec2> onValueChanged;
+  Event<Vec2> onValueChanged{"UI event handler"};
 
   /// How far the content can move (canvas units, 0 when it fits).
   Vec2 ScrollRange() const;

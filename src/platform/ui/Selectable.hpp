@@ -18,6 +18,7 @@ class Selectable : public Component,
   bool interactable = true;
   /// The graphic tinted by the state; the node's own graphic when unset.
   Ref<Graphic> targetGraphic;
+  void RemapRefs(const CloneMap& m) override { m.Remap(targetGraphic); }
   Color normalColor = Color::White();
   Color pressedColor{0.75f, 0.75f, 0.75f, 1};
   Color disabledColor{0.7f, 0.7f, 0.7f, 0.5f};

@@ -11,6 +11,10 @@ namespace isl {
 class Slider : public Selectable, public DragHandler {
  public:
   ISL_CLONEABLE(Slider)
+  void RemapRefs(const CloneMap& m) override {
+    Selectable::RemapRefs(m);
+    m.Remap(fillRect, handleRect, onValueChanged);
+  }
   enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
   float minValue = 0;
@@ -21,7 +25,7 @@ class Slider : public Selectable, public DragHandler {
   Ref<RectTransform> fillRect;
   /// Placed at the value (anchors driven).
   Ref<RectTransform> handleRect;
-  UiEvent<float> onValueChanged;
+  Event<float> onValueChanged{"UI event handler"};
 
   float value() const { return value_; }
   /// Clamps (and rounds for whole numbers); handlers run when the value changes.

@@ -11,10 +11,14 @@ class ToggleGroup;
 class Toggle : public Selectable, public PointerClickHandler {
  public:
   ISL_CLONEABLE(Toggle)
+  void RemapRefs(const CloneMap& m) override {
+    Selectable::RemapRefs(m);
+    m.Remap(graphic, group, onValueChanged);
+  }
   /// The check mark, shown while on.
   Ref<Graphic> graphic;
   Ref<ToggleGroup> group;
-  UiEvent<bool> onValueChanged;
+  Event<bool> onValueChanged{"UI event handler"};
 
   bool isOn() const { return isOn_; }
   /// Sets the flag; handlers run when it changes. In a group, switching on

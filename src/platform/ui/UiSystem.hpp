@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/app/RuntimeSystem.hpp"
+#include "platform/app/SystemOrder.hpp"
 #include "platform/input/TouchControls.hpp"
 #include "platform/render/Overlay2D.hpp"
 #include "platform/scene/Ref.hpp"
@@ -39,7 +40,7 @@ class UiSystem : public RuntimeSystem, public InputSource {
  public:
   explicit UiSystem(Application& app);
   ~UiSystem() override;
-  int order() const override { return 100; }
+  int order() const override { return SystemOrder::kUi; }
 
   void Register(Canvas& c);
   void Unregister(Canvas& c);
