@@ -110,3 +110,49 @@ TEST_F(OrbitCameraTest, FieldOfViewEasesToTheTargetAndBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OrbitCameraTest, SetAimAddsTheTargetsOffsetInTheViewAsDegrees) {
+  BuildYard();
+  ThirdPersonOrbitCam& cam = *rig.orbit;
+  SceneNode& view = *rig.cameraRig;
+  float h = cam.GetH(), v = cam.GetV();
+  // 2 right and 1 up of the view axis (after the 0.3 drop to the chest).
+  cam.setAim(view.TransformPoint({2, 1.3f, 10}));
+  EXPECT_NEAR(cam.GetH(), h + 0.6f * 2, 1e-3f);
+  EXPECT_NEAR(cam.GetV(), v + 0.5f * 1, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OrbitCameraTest, ACameraHandedOverAsAChildLooksFromTheOrbitPoint) {
+  // As in a match: the orbit camera waits without the main camera, which
+  // the landing hangs under it keeping its world placement.
+  LoadScene([&](Scene& s) {
+    s.CreateNode("Ground").AddComponent<BoxCollider>(Vec3{100, 1, 100}, Vec3{0, -0.5f, 0});
+    SceneNode& cam = s.CreateNode("Main Camera");
+    cam.set_tag("MainCamera");
+    cam.AddComponent<Camera>().fieldOfView = 55;
+    cam.set_position({50, 80, 50});
+    SceneNode& player = s.CreateNode("Player");
+    content::BuildHumanoidCharacter(player);
+    content::PlayerPrefabOptions o;
+    o.attachMainCamera = false;
+    o.orbitEnabled = false;
+    rig = content::BuildPlayerCharacter(s, player, o);
+  });
+  Step(10);
+  SceneNode& cam = *app->Find("Main Camera");
+  EXPECT_NEAR(cam.position().y, 80, 1e-3f);  // untouched while the orbit is off
+  rig.orbit->set_enabled(true);
+  cam.SetParent(rig.cameraRig, true);
+  Step(2);
+  EXPECT_EQ(cam.localPosition(), Vec3{});
+  EXPECT_LT(Distance(cam.position(), player().position()), 4.0f);
+  EXPECT_EQ(rig.orbit->defaultFieldOfView(), 55);
+}
+
+}  // namespace
