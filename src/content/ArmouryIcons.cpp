@@ -19,9 +19,19 @@ void Plot(Texture& t, int x, int y, Color c) {
 }
 
 /// Projects each piece's bounds onto two axes (a: across, b: up) and fills them.
-SpritePtr Silhouette(const ModelData& m, int w, int h, Color tint, bool side) {
+SpritePtr Silhouette(const ModelData& m, int w, int h, Color tint, bool side, bool backdrop) {
   auto tex = std::make_shared<Texture>(w, h);
   std::fill(tex->pixels().begin(), tex->pixels().end(), 0);
+  int drawW = w;
+  if (backdrop) {
+    // A list entry: a dark plate with the picture on its left half.
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+        Plot(*tex, x, y, edge ? Color{1, 1, 1, 0.35f} : Color{0.08f, 0.1f, 0.14f, 0.88f});
+      }
+    drawW = w / 2;
+  }
   Vec3 lo, hi;
   bool any = false;
   for (const ShapePiece& p : m.pieces) {
@@ -34,9 +44,9 @@ SpritePtr Silhouette(const ModelData& m, int w, int h, Color tint, bool side) {
   if (any) {
     float spanA = side ? hi.z - lo.z : hi.x - lo.x, spanB = hi.y - lo.y;
     const float margin = 4;
-    float scale = std::min((w - 2 * margin) / std::max(spanA, 1e-4f),
+    float scale = std::min((drawW - 2 * margin) / std::max(spanA, 1e-4f),
                            (h - 2 * margin) / std::max(spanB, 1e-4f));
-    float offA = (w - spanA * scale) * 0.5f, offB = (h - spanB * scale) * 0.5f;
+    float offA = (drawW - spanA * scale) * 0.5f, offB = (h - spanB * scale) * 0.5f;
     for (const ShapePiece& p : m.pieces) {
       Vec3 a, b;
       PieceBounds(p, a, b);
@@ -58,12 +68,12 @@ SpritePtr Silhouette(const ModelData& m, int w, int h, Color tint, bool side) {
 
 }  // namespace
 
-SpritePtr SideViewSprite(const ModelData& model, int w, int h, Color tint) {
-  return Silhouette(model, w, h, tint, true);
+SpritePtr SideViewSprite(const ModelData& model, int w, int h, Color tint, bool backdrop) {
+  return Silhouette(model, w, h, tint, true, backdrop);
 }
 
-SpritePtr FrontViewSprite(const ModelData& model, int w, int h, Color tint) {
-  return Silhouette(model, w, h, tint, false);
+SpritePtr FrontViewSprite(const ModelData& model, int w, int h, Color tint, bool backdrop) {
+  return Silhouette(model, w, h, tint, false, backdrop);
 }
 
 TexturePtr ArmedCrosshair(int size, float spread) {

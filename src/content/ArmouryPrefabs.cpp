@@ -45,11 +45,16 @@ const std::vector<WeaponTuning> kTunings = {
 
 AudioClipPtr ShotSoundFor(const SoundBank& s, WeaponModelKind k) {
   switch (k) {
-    case WeaponModelKind::Pistol: return s.pistolShot;
-    case WeaponModelKind::SubmachineGun: return s.smgShot;
-    case WeaponModelKind::AssaultRifle: return s.rifleShot;
-    case WeaponModelKind::MarksmanRifle: return s.sniperShot;
-    case WeaponModelKind::Shotgun: return s.shotgunShot;
+    case WeaponModelKind::Pistol:
+      return s.pistolShot;
+    case WeaponModelKind::SubmachineGun:
+      return s.smgShot;
+    case WeaponModelKind::AssaultRifle:
+      return s.rifleShot;
+    case WeaponModelKind::MarksmanRifle:
+      return s.sniperShot;
+    case WeaponModelKind::Shotgun:
+      return s.shotgunShot;
   }
   return s.rifleShot;
 }
@@ -79,8 +84,7 @@ SceneNode& BuildWeaponTemplate(Scene& scene, SceneNode& parent, const WeaponTuni
   m.model.name = t.label;
   SceneNode& n = BuildWeaponModel(parent, m);
   Vec3 lo, hi;
-  if (ModelBounds(m.model, "", lo, hi))
-    n.AddComponent<BoxCollider>(hi - lo, (lo + hi) * 0.5f);
+  if (ModelBounds(m.model, "", lo, hi)) n.AddComponent<BoxCollider>(hi - lo, (lo + hi) * 0.5f);
   RigidBody& body = n.AddComponent<RigidBody>();
   body.set_mass(3);
   // The muzzle flash: a few bright, short-lived sparks along the barrel.
@@ -102,24 +106,29 @@ SceneNode& BuildWeaponTemplate(Scene& scene, SceneNode& parent, const WeaponTuni
   w.pickSound = sounds.pickUp;
   w.dropSound = sounds.drop;
   w.sprite = SideViewSprite(m.model, 160, 64, Color::White());
-  w.list.icon = SideViewSprite(m.model, 120, 48, Color{1, 0.95f, 0.8f, 1});
+  w.list.icon = SideViewSprite(m.model, 240, 64, Color{1, 0.95f, 0.8f, 1}, true);
+  w.list.label = t.label;
   n.SetLayerRecursively(2);
   return n;
 }
 
 template <class T>
-T& LootTemplate(SceneNode& parent, const ModelData& model, const SoundBank& sounds) {
+T& LootTemplate(SceneNode& parent, const ModelData& model, const SoundBank& sounds,
+                const std::string& label) {
   SceneNode& n = AddModelNode(parent, model);
   T& t = n.AddComponent<T>();
   t.grabSound = sounds.pickUp;
-  t.list.icon = FrontViewSprite(model, 64, 64, Color::White());
+  t.list.icon = FrontViewSprite(model, 240, 64, Color::White(), true);
+  t.list.label = label;
   n.SetLayerRecursively(2);
   return t;
 }
 
 }  // namespace
 
-const std::vector<WeaponTuning>& WeaponTunings() { return kTunings; }
+const std::vector<WeaponTuning>& WeaponTunings() {
+  return kTunings;
+}
 
 SceneNode* ArmouryTemplate(Scene& scene, const std::string& group, const std::string& name) {
   return scene.FindPath("Armoury/" + group + "/" + name);
@@ -154,29 +163,34 @@ SceneNode& BuildArmoury(Scene& scene) {
   for (int i = 0; i < 3; ++i) {
     ModelData helmet = l.helmets[i];
     helmet.name = "Helmet " + std::to_string(i + 1);
-    auto& h = LootTemplate<PickableItem>(loot, helmet, sounds);
+    auto& h =
+        LootTemplate<PickableItem>(loot, helmet, sounds, "Helmet, level " + std::to_string(i + 1));
     h.itemT = PickableItem::ItemType::Helmet;
     h.ItemID = i;  // helmets are the first three hat slots
     h.itemHealth = armour[i];
     ModelData bag = l.bags[i];
     bag.name = "Bag " + std::to_string(i + 1);
-    auto& b = LootTemplate<PickableItem>(loot, bag, sounds);
+    auto& b =
+        LootTemplate<PickableItem>(loot, bag, sounds, "Backpack, level " + std::to_string(i + 1));
     b.itemT = PickableItem::ItemType::Bag;
     b.ItemID = i;
     b.collHeight = 0.05f;
   }
   const int boxSize[kBulletTypeCount] = {30, 30, 30, 20, 10};
+  const char* boxLabel[kBulletTypeCount] = {"9mm rounds", ".45 rounds", "5.56 rounds",
+                                            "7.62 rounds", "12 gauge shells"};
   for (int t = 0; t < kBulletTypeCount; ++t) {
-    auto& a = LootTemplate<PickableAmmo>(loot, l.ammo[t], sounds);
+    auto& a = LootTemplate<PickableAmmo>(loot, l.ammo[t], sounds,
+                                         std::to_string(boxSize[t]) + " " + boxLabel[t]);
     BulletTypeFromInt(t, a.bulletType);
     a.Ammo = boxSize[t];
   }
-  LootTemplate<AidKit>(loot, l.aidKit, sounds);
+  LootTemplate<AidKit>(loot, l.aidKit, sounds, "Aid kit");
 
   SceneNode& fx = scene.CreateNode("Effects", &root);
   SceneNode& tracer = scene.CreateNode("Tracer", &fx);
-  ParticleSystem& tp =
-      Burst(tracer, 3, 260, 0.3f, 0.07f, 0.07f, {1, 0.95f, 0.7f, 1}, {1, 0.8f, 0.4f, 0.2f}, true, 0);
+  ParticleSystem& tp = Burst(tracer, 3, 260, 0.3f, 0.07f, 0.07f, {1, 0.95f, 0.7f, 1},
+                             {1, 0.8f, 0.4f, 0.2f}, true, 0);
   tp.duration = 0.01f;
   tracer.AddComponent<ParticleSystemAutoDestroy>();
   SceneNode& sparks = scene.CreateNode("Sparks", &fx);

@@ -117,30 +117,32 @@ SceneNode& BuildWeaponRack(Scene& scene, Vec3 base, float wallDistance) {
   SceneNode& rack = scene.CreateNode("Weapon Rack");
   rack.set_position(base);
   const Color wood{0.5f, 0.36f, 0.22f};
-  const Vec3 table{6.5f, 0.9f, 1.1f};
+  const Vec3 table{10.5f, 0.9f, 1.1f};
   SceneNode& top = scene.CreateNode("Table", &rack);
   top.set_localPosition({0, table.y * 0.5f, 0});
   top.AddComponent<MeshRenderer>(MakeBox(table, wood), Material{});
-  top.AddComponent<BoxCollider>(table);
+  top.AddComponent<BoxCollider>(table, Vec3{0, 0, 0});
 
-  // Weapons across the table, muzzles to the right; loot on the ground in front.
-  const auto& tunings = WeaponTunings();
-  for (size_t i = 0; i < tunings.size(); ++i) {
-    float x = -2.7f + 5.4f * float(i) / float(tunings.size() - 1);
-    Place(scene, {"Weapons", tunings[i].label}, base + Vec3{x, table.y + 0.3f, 0},
+  // Weapons along the table, far enough apart that one stands listed at a
+  // time to someone walking along its south side; the rifles come first
+  // from the east, where the course starts.
+  const char* order[] = {"AssaultRifle", "AssaultRifle Burst", "SMG",
+                         "Pistol",       "MarksmanRifle",      "Shotgun"};
+  for (int i = 0; i < 6; ++i)
+    Place(scene, {"Weapons", order[i]}, base + Vec3{4.0f - 1.6f * float(i), table.y + 0.2f, 0},
           90, nullptr);
-  }
-  std::vector<std::string> loot = {"Ammo_9",   "Ammo_45",  "Ammo_556", "Ammo_762",
-                                   "Ammo_12Guage", "Helmet 3", "Bag 2", "AidKit", "AidKit"};
+  // The loot on the ground north of the table.
+  std::vector<std::string> loot = {"Ammo_9",   "Ammo_45",  "Ammo_556", "Ammo_762", "Ammo_12Guage",
+                                   "Helmet 3", "Bag 2",    "AidKit",   "AidKit"};
   for (size_t i = 0; i < loot.size(); ++i) {
-    float x = -3.2f + 6.4f * float(i) / float(loot.size() - 1);
-    Place(scene, {"Loot", loot[i]}, base + Vec3{x, 0.3f, 1.6f}, 0, nullptr);
+    float x = 4.0f - 8.0f * float(i) / float(loot.size() - 1);
+    Place(scene, {"Loot", loot[i]}, base + Vec3{x, 0.3f, 1.9f}, 0, nullptr);
   }
 
-  // A wall to practise on, straight ahead.
+  // A wall to practise on, ahead of the rifles' end of the table.
   const Vec3 wallSize{8, 3.5f, 0.4f};
   SceneNode& wall = scene.CreateNode("Practice Wall", &rack);
-  wall.set_localPosition({0, wallSize.y * 0.5f, wallDistance});
+  wall.set_localPosition({3, wallSize.y * 0.5f, wallDistance});
   wall.AddComponent<MeshRenderer>(MakeBox(wallSize, Color{0.72f, 0.7f, 0.66f}), Material{});
   wall.AddComponent<BoxCollider>(wallSize);
   SceneNode& mark = scene.CreateNode("Bullseye", &wall);

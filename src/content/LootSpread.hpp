@@ -28,7 +28,7 @@ std::vector<LootDrop> DrawLoot(Random& random);
 /// Returns the number of objects placed.
 int BuildLootSpread(Scene& scene);
 
-/// The training course's weapon rack at `base`, facing +z: every weapon
+/// The training course's weapon rack at `base` (the table runs along x): every weapon
 /// variant, a box of each ammunition, a helmet, a bag and two aid kits; and a
 /// practice wall `wallDistance` ahead of it. Returns the rack node.
 SceneNode& BuildWeaponRack(Scene& scene, Vec3 base, float wallDistance = 14);

@@ -3,7 +3,8 @@
 #include "content/ArmouryIcons.hpp"
 #include "content/ArmouryPrefabs.hpp"
 #include "content/SoundBank.hpp"
-#include "platform/animation/AnimationDriver.hpp"
+#include "lobby/ClothManager.hpp"
+#include "platform/animation/Skeleton.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/render/MeshFactory.hpp"
@@ -40,29 +41,30 @@ HudParts BuildHealthHud(SceneNode& hud) {
   HudParts parts;
   // Bottom centre, over the aid kit button's row: the health bar.
   Slider& bar =
-      uikit::CreateSlider(hud, "HealthBar", {{0.5f, 0}, {360, 18}, {-40, 22}}, 0, 100, 100);
+      uikit::CreateSlider(hud, "HealthBar", {{0.5f, 0}, {360, 30}, {-40, 16}}, 0, 100, 100);
+  uikit::CreateText(bar.node(), "Caption", "HEALTH", 12, {{0, 0.5f}, {70, 20}, {-74, 0}},
+                    TextAnchor::MiddleRight, Color{0.85f, 0.9f, 0.9f})
+      .raycastTarget = false;
   bar.interactable = false;
   if (SceneNode* handle = bar.node().Find("Handle Slide Area")) handle->SetActive(false);
   if (SceneNode* fill = bar.node().Find("Fill Area/Fill"))
     if (Image* img = fill->GetComponent<Image>()) img->color = {0.9f, 0.92f, 0.9f, 0.95f};
   parts.healthBar = &bar;
-  // Under the weapon HUD: the five ammunition pools.
-  SceneNode& pools = uikit::CreateRect(hud, "AmmoPools", {{0, 1}, {320, 24}, {180, -124}});
+  // Under the weapon HUD: the five ammunition pools, each count before its calibre.
+  SceneNode& pools = uikit::CreateRect(hud, "AmmoPools", {{0, 1}, {320, 24}, {180, -172}});
+  const char* calibres[kBulletTypeCount] = {"9mm", ".45", "5.56", "7.62", "12G"};
   for (int t = 0; t < kBulletTypeCount; ++t) {
     BulletType type{};
     BulletTypeFromInt(t, type);
-    std::string name = BulletTypeName(type);
-    SceneNode& cell = uikit::CreateRect(pools, name, {{0, 0.5f}, {64, 24}, {t * 64.0f, 0}});
-    std::string caption = name.substr(5);  // "9", "45", "556", "762", "12Guage"
-    if (caption == "12Guage") caption = "12G";
-    uikit::CreateText(cell, "Caption", caption, 11, {{0, 0.5f}, {26, 20}, {0, 0}},
-                      TextAnchor::MiddleLeft, Color{0.7f, 0.75f, 0.8f})
-        .raycastTarget = false;
-    Text& count =
-        uikit::CreateText(cell, "Count", "0", 15, {{1, 0.5f}, {38, 20}, {-4, 0}},
-                          TextAnchor::MiddleRight);
+    SceneNode& cell =
+        uikit::CreateRect(pools, BulletTypeName(type), {{0, 0.5f}, {64, 24}, {t * 64.0f, 0}});
+    Text& count = uikit::CreateText(cell, "Count", "0", 15, {{0, 0.5f}, {30, 20}, {0, 0}},
+                                    TextAnchor::MiddleRight);
     count.bold = true;
     count.raycastTarget = false;
+    uikit::CreateText(cell, "Caption", calibres[t], 11, {{0, 0.5f}, {32, 20}, {32, 0}},
+                      TextAnchor::MiddleLeft, Color{0.75f, 0.8f, 0.85f})
+        .raycastTarget = false;
     parts.ammo[t] = &count;
   }
   hud.SetLayerRecursively(kUiLayer);
@@ -78,8 +80,8 @@ SceneNode* BuildPlayerArmament(Scene& scene) {
   }
   BuildArmoury(scene);
   const SoundBank& sounds = Sounds(scene.app());
-  AnimationDriver* anim = player->GetComponentInChildren<AnimationDriver>(true);
-  auto bone = [&](HumanBone b) { return anim ? anim->GetBoneTransform(b) : nullptr; };
+  const Skeleton* skeleton = player->GetComponentInChildren<Skeleton>(true);
+  auto bone = [&](HumanBone b) { return skeleton ? skeleton->GetBone(b) : nullptr; };
 
   // The weapon in use sits in the right hand, grip in the palm, barrel along
   // the hand's forward; long weapons ride across the back, the pistol on the
@@ -120,6 +122,10 @@ SceneNode* BuildPlayerArmament(Scene& scene) {
     voice.spatial = true;
   }
   player->AddComponent<HandsManager>();
+  // Helmets and bags taken show on the figure: an outfit applier if the
+  // scene has not dressed the player through one.
+  if (!player->GetComponentInChildren<ClothManager>(true))
+    BindOutfitPieces(player->AddComponent<ClothManager>(), *player);
   auto& zoneDamage = player->AddComponent<SimpleHealth>();
   zoneDamage.zonePrefab = scene.FindPath("Zone");
 

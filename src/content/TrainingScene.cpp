@@ -15,7 +15,7 @@ void BuildTrainingScene(Scene& scene) {
   BuildTrainingCourse(scene);
   BuildTrainingPlayer(scene);                 // the player's behaviours and the orbit camera
   BuildPlayerArmament(scene);                 // weapons, health and hand IK on the player
-  BuildWeaponRack(scene, {-12, 0, -42}, 10);  // the weapon rack and its practice wall
+  BuildWeaponRack(scene, {-12, 0, -38.9f}, 9);  // the weapon rack and its practice wall
 }
 
 }  // namespace isl::content

@@ -21,6 +21,7 @@ void AidKit::Start() {
 }
 
 void AidKit::Update() {
+  if (taken_) return;  // gone at the end of this frame; no new button
   if (!list.Ready(app(), true)) {
     Bind();
     return;

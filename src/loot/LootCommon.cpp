@@ -12,7 +12,8 @@ bool SettleStep(SceneNode& item, float lift) {
   PhysicsWorld& physics = item.app().System<PhysicsWorld>();
   RaycastHit hit;
   Vec3 from = item.position() + Vec3::Up();
-  if (physics.Raycast(from, Vec3::Down(), hit, 10.0f, Layers::kDefaultRaycast)) {
+  // A hair beyond 10 so that an item exactly 9 above the ground still lands.
+  if (physics.Raycast(from, Vec3::Down(), hit, 10.0f + 1e-3f, Layers::kDefaultRaycast)) {
     item.set_position(hit.point + Vec3::Up() * lift);
     return true;
   }

@@ -23,6 +23,7 @@ void PickableAmmo::Start() {
 }
 
 void PickableAmmo::Update() {
+  if (taken_) return;  // gone at the end of this frame; no new button
   if (!list.Ready(app(), false)) {
     Bind();
     return;

@@ -23,6 +23,7 @@ void PickableItem::Start() {
 }
 
 void PickableItem::Update() {
+  if (taken_) return;  // gone at the end of this frame; no new button
   if (!list.Ready(app(), true)) {
     Bind();
     return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/scene/Ref.hpp"
 #include "platform/scene/SceneNode.hpp"
@@ -22,6 +23,7 @@ struct PickupList {
   Ref<SceneNode> ButtomSample;  // inactive template button
   Ref<SceneNode> ItemView;      // "Viewport/Content" under the root
   SpritePtr icon;               // image on this object's button
+  std::string label;            // name written on the button (none when empty)
   Ref<SceneNode> button;        // this object's button while shown
   bool show = false;
 

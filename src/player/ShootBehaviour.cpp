@@ -10,6 +10,7 @@
 #include "platform/render/Camera.hpp"
 #include "platform/render/ParticleSystem.hpp"
 #include "platform/scene/SceneNode.hpp"
+#include "platform/ui/Button.hpp"
 #include "player/AimBehaviour.hpp"
 #include "player/BasicBehaviour.hpp"
 #include "player/HandsManager.hpp"
@@ -190,6 +191,9 @@ void ShootBehaviour::Update() {
   if (in.GetButton(shootButton))
     if (AimBehaviour* aim = aimBehaviour.get()) aim->Shoot();
 
+  // The pick button takes the top entry of the pick-up list, as a tap on it would.
+  if (in.GetButtonDown(pickButton)) TakeFirstListed();
+
   InteractiveWeapon* w = weaponInHand();
   bool done = false;
   const bool climbing = a && a->IsInTag(0, "Climb");
@@ -227,6 +231,18 @@ void ShootBehaviour::Update() {
   }
   if (isShotAlive) ShotDecay();
   isAiming_ = AnimBool(aimBool);
+}
+
+void ShootBehaviour::TakeFirstListed() {
+  SceneNode* content = app().Find(std::string(PickupList::kRootPath) + "/Viewport/Content");
+  if (!content || !content->activeInHierarchy()) return;
+  for (auto& child : content->children()) {
+    if (!child->activeSelf() || child->pendingDestroy()) continue;
+    if (Button* b = child->GetComponent<Button>()) {
+      b->onClick.Invoke();
+      return;
+    }
+  }
 }
 
 void ShootBehaviour::ShootWeapon(int slot) {
@@ -304,11 +320,21 @@ void ShootBehaviour::DrawShoot(SceneNode* muzzle, Vec3 destination, Vec3 normal,
   if (impact) spawn(onEnemy ? blood : sparks, destination, Quat::LookRotation(normal));
 }
 
+bool ShootBehaviour::WantsRepeat(const InteractiveWeapon& w) const {
+  return (w.mode == WeaponMode::AUTO && app().input().GetButton(shootButton)) ||
+         (w.mode == WeaponMode::BURST && burstShotCount < w.burstSize);
+}
+
 void ShootBehaviour::ShotDecay() {
   InteractiveWeapon* w = weaponInHand();
   if (w) shotRateFactor = w->shotRateFactor;
   ThirdPersonOrbitCam* cam = behaviourManager ? behaviourManager->GetCamScript() : nullptr;
   if (shotDecay <= 0.2f) {
+    // A long frame (a slow device) can jump over the repeat mark: a held
+    // automatic weapon or an unfinished burst fires now rather than stop.
+    const int fired = shotsFired_;
+    if (w && WantsRepeat(*w)) ShootWeapon(activeWeapon);
+    if (shotsFired_ != fired) return;
     isShotAlive = false;
     if (cam) cam->BounceVertical(0);
     burstShotCount = 0;
@@ -322,8 +348,7 @@ void ShootBehaviour::ShotDecay() {
   if (!w) return;
   if (cam) cam->BounceVertical(-0.1f * w->recoilAngle);
   if (shotDecay > 0.4f - 2 * dt) return;
-  if ((w->mode == WeaponMode::AUTO && app().input().GetButton(shootButton)) ||
-      (w->mode == WeaponMode::BURST && burstShotCount < w->burstSize)) {
+  if (WantsRepeat(*w)) {
     ShootWeapon(activeWeapon);
   } else if (w->mode != WeaponMode::BURST) {
     burstShotCount = 0;
@@ -357,6 +382,18 @@ void ShootBehaviour::OnAnimatorIK(int layer) {
 
 void ShootBehaviour::LateUpdate() {
   InteractiveWeapon* w = weaponInHand();
+  // The weapon in hand points at what the camera looks at while aiming, and
+  // low ahead of the body otherwise, whatever the hand bone's own axes.
+  if (SceneNode* holder = GunHolder.get(); holder && w) {
+    SceneNode* cam = CameraNode();
+    if (isAiming_ && cam) {
+      Vec3 target = cam->position() + cam->forward() * 60.0f;
+      Vec3 along = target - holder->position();
+      if (along.SqrLength() > 1e-6f) holder->set_rotation(Quat::LookRotation(along));
+    } else {
+      holder->set_rotation(node().rotation() * Quat::Euler(40, -15, 0));
+    }
+  }
   if (isAiming_ && w && w->type == WeaponType::SHORT) {
     if (SceneNode* arm = leftArm.get())
       arm->set_localEulerAngles(arm->localEulerAngles() + LeftArmShortAim);

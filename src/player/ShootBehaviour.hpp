@@ -38,6 +38,8 @@ class ShootBehaviour : public GenericBehaviour, public TraceSource {
   using WeaponMode = InteractiveWeapon::WeaponMode;
 
   std::string shootButton = controls::kFire;
+  /// Takes the top entry of the pick-up list (keyboards and replays; a tap
+  /// on the list does the same).
   std::string pickButton = controls::kPick;
   std::string changeButton = controls::kChange;
   std::string reloadButton = controls::kReload;
@@ -96,9 +98,12 @@ class ShootBehaviour : public GenericBehaviour, public TraceSource {
 
  private:
   void ChangeWeapon(int oldWeapon, int newWeapon);
+  void TakeFirstListed();
   void ShootWeapon(int slot);
   void DrawShoot(SceneNode* muzzle, Vec3 destination, Vec3 normal, bool impact, bool onEnemy);
   void ShotDecay();
+  /// A held automatic weapon, or a burst with shots left.
+  bool WantsRepeat(const InteractiveWeapon& w) const;
   void SetCrosshair(const TexturePtr& t);
   SceneNode* CameraNode() const;
   bool AnimBool(int id) const;

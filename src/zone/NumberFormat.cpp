@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace isl {
 
@@ -10,7 +11,9 @@ std::string FormatGeneral(float v) {
   char buf[32];
   for (int precision = 1; precision <= 9; ++precision) {
     std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(v));
-    if (std::strtof(buf, nullptr) == v) break;
+    // Plain digits as long as they can say it (100, not 1e+02).
+    bool exponent = std::strchr(buf, 'e') != nullptr;
+    if (std::strtof(buf, nullptr) == v && (!exponent || std::fabs(v) >= 1e7f)) break;
   }
   return buf;
 }
