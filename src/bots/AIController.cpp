@@ -24,6 +24,21 @@ namespace isl {
 namespace {
 // The player's layer 4 plays "rifle_shot" while the player fires.
 constexpr int kPlayerFireLayer = 4;
+
+// Parameter ids, hashed once: every awake bot sets these every frame.
+struct ParamIds {
+  int Speed = AnimationDriver::StringToHash("Speed");
+  int V = AnimationDriver::StringToHash("V");
+  int H = AnimationDriver::StringToHash("H");
+  int Aim = AnimationDriver::StringToHash("Aim");
+  int Crouch = AnimationDriver::StringToHash("Crouch");
+  int Reload = AnimationDriver::StringToHash("Reload");
+  int look = AnimationDriver::StringToHash("look");
+};
+const ParamIds& Ids() {
+  static const ParamIds ids;
+  return ids;
+}
 }  // namespace
 
 void AIController::Awake() {
@@ -38,6 +53,7 @@ void AIController::Start() {
   playerData = app().FindObjectOfType<SavePlayerData>();
   AimIk = self.GetComponentInChildren<AimSolver>(true);
   lookAt = &self.AddComponent<LookAtSolver>();
+  lookAt->iterations = 2;  // solved every frame while aiming
   if (AimIk) AimIk->set_enabled(false);
   lookAt->set_enabled(false);
 
@@ -60,6 +76,20 @@ void AIController::Start() {
     anim->SetInteger("Weapon", 2);
     anim->set_enabled(false);
   }
+}
+
+void AIController::OnDisable() {
+  // A dancing or removed bot no longer winds its warning down: take it off
+  // the HUD now rather than leave it up for the rest of the match.
+  if (showW) {
+    showW = false;
+    wTime = 0;
+    if (EnemyWaringMsg) EnemyWaringMsg->SetActive(false);
+  }
+}
+
+SceneNode* AIController::AimHead() const {
+  return head.get();
 }
 
 AnimationDriver* AIController::animator() const {
@@ -133,7 +163,7 @@ void AIController::BasicMovement() {
   }
 
   // 4. Facing: the player's head while aiming, else the path ahead.
-  bool aiming = anim && anim->GetBool("Aim");
+  bool aiming = anim && anim->GetBool(Ids().Aim);
   Vec3 lookPoint = target;
   if (aiming && TarHead) {
     lookPoint = TarHead->position();
@@ -160,10 +190,10 @@ void AIController::BasicMovement() {
   bool firing = PlayerFiring();
   if (ammo && seen) {
     speed = dist <= 10 ? 0.0f : (dist <= 14 ? 0.5f : 1.0f);
-    if (anim) anim->SetBool("Aim", dist <= 20);
+    if (anim) anim->SetBool(Ids().Aim, dist <= 20);
     if (dist <= 5) speed = -1;
-    if (anim) anim->SetBool("Crouch", CanCrouch && firing);
-    bool reloading = anim && anim->GetBool("Reload");
+    if (anim) anim->SetBool(Ids().Crouch, CanCrouch && firing);
+    bool reloading = anim && anim->GetBool(Ids().Reload);
     if (dist <= shootDistance && bullets + Mag > 0 && !reloading) {
       if (sided) {
         StartRoutine(side());
@@ -176,12 +206,12 @@ void AIController::BasicMovement() {
     if (anim) {
       if (dist <= 2) {
         speed = 0;
-        if (anim->GetInteger("look") == 0) anim->SetInteger("look", 1);
+        if (anim->GetInteger(Ids().look) == 0) anim->SetInteger(Ids().look, 1);
       }
       bool lookingAround = anim->IsInState(0, "Looking Around");
-      if (lookingAround) anim->SetInteger("look", 2);
-      if (anim->GetInteger("look") == 2 && !lookingAround) {
-        anim->SetInteger("look", 0);
+      if (lookingAround) anim->SetInteger(Ids().look, 2);
+      if (anim->GetInteger(Ids().look) == 2 && !lookingAround) {
+        anim->SetInteger(Ids().look, 0);
         target = RandomLocationNearPlayer(30);
       }
     } else if (dist <= 2) {
@@ -189,7 +219,7 @@ void AIController::BasicMovement() {
     }
     if (Ai && Ai->pathStatus() == NavMeshPathStatus::PathPartial)
       target = RandomNavmeshLocation(action ? 20.0f : 10.0f);
-    if (anim) anim->SetBool("Aim", false);
+    if (anim) anim->SetBool(Ids().Aim, false);
     if (Distance(pos, playerPos) <= 20 && firing) {
       target = playerPos;
       action = true;
@@ -199,7 +229,7 @@ void AIController::BasicMovement() {
 
   // 7. Out of ammunition: flee.
   if (bullets + Mag <= 0) {
-    if (anim) anim->SetBool("Aim", false);
+    if (anim) anim->SetBool(Ids().Aim, false);
     if (bullets == 0) {
       target = RandomNavmeshLocation(40);
       bullets = -1;
@@ -227,18 +257,18 @@ void AIController::BasicMovement() {
 void AIController::Drive(float dt) {
   if (Ai && Ai->isActiveAndEnabled()) Ai->SetDestination(target);
   if (!anim) return;
-  float s = anim->GetFloat("Speed");
+  float s = anim->GetFloat(Ids().Speed);
   s += (speed - s) * 0.1f;
-  anim->SetFloat("Speed", s);
-  anim->SetFloat("V", Clamp(speed, -1.0f, 1.0f));
-  float hh = anim->GetFloat("H");
+  anim->SetFloat(Ids().Speed, s);
+  anim->SetFloat(Ids().V, Clamp(speed, -1.0f, 1.0f));
+  float hh = anim->GetFloat(Ids().H);
   hh += (h - hh) * 0.4f;
-  anim->SetFloat("H", hh);
+  anim->SetFloat(Ids().H, hh);
 
   // The agent walks at the pace the legs show; backing away and strafing move
   // the body directly and the agent follows it on the mesh.
   if (!Ai || jumping > 0) return;
-  bool crouched = anim->GetBool("Crouch");
+  bool crouched = anim->GetBool(Ids().Crouch);
   float ground = anim->tuning.GroundSpeed(s) * (crouched ? 0.6f : 1.0f);
   Vec3 step;
   if (ground < -0.05f) {
@@ -347,7 +377,7 @@ TimedRoutine AIController::side() {
 
 void AIController::LateUpdate() {
   if (!anim) return;
-  bool aimOn = TarHead && anim->GetBool("Aim") && HEALTH >= 0 && anim->layerCount() > 2 &&
+  bool aimOn = TarHead && anim->GetBool(Ids().Aim) && HEALTH >= 0 && anim->layerCount() > 2 &&
                anim->IsInTag(2, "Shooting");
   if (!aimOn) {
     if (AimIk) AimIk->SetWeight(0);

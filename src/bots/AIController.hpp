@@ -11,6 +11,7 @@
 #include "platform/core/Math.hpp"
 #include "platform/scene/Behaviour.hpp"
 #include "platform/scene/Ref.hpp"
+#include "player/AutoAimTarget.hpp"
 #include "player/HealthManager.hpp"
 
 namespace isl {
@@ -24,7 +25,7 @@ class RigidBody;
 class SavePlayerData;
 class SceneNode;
 
-class AIController : public HealthManager {
+class AIController : public HealthManager, public AutoAimTarget {
  public:
   ISL_CLONEABLE(AIController)
   AIController() = default;
@@ -57,6 +58,7 @@ class AIController : public HealthManager {
   void Start() override;
   void Update() override;
   void LateUpdate() override;
+  void OnDisable() override;
 
   // Perception and movement.
   void BasicMovement();
@@ -73,6 +75,10 @@ class AIController : public HealthManager {
   void EndReloadWeapon();
   void Dance();
   TimedRoutine die();
+
+  // The player's auto-aim: alive while HEALTH >= 0, pulled towards the head.
+  float AimHealth() const override { return HEALTH; }
+  SceneNode* AimHead() const override;
 
   // Read-only views for tests, the census and the HUD.
   bool alerted() const { return action; }

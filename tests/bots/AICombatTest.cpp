@@ -247,6 +247,17 @@ TEST_F(AICombat, DancesWhenToldByName) {
   EXPECT_TRUE(bot.animator()->IsInState(0, "Dance"));
 }
 
+TEST_F(AICombat, ADancingBotTakesItsWarningOffTheHud) {
+  LoadArena({0, 0, 30});
+  AIController& bot = SpawnBot({0, 0, 0});
+  Step(3);
+  ASSERT_TRUE(warning->activeSelf());
+  bot.Dance();
+  EXPECT_FALSE(warning->activeSelf());
+  Step(120);
+  EXPECT_FALSE(warning->activeSelf());
+}
+
 TEST_F(AICombat, ADrawnEffectLandsBesideItsTemplateAndGoesAway) {
   LoadArena({0, 0, -60});
   AIController& bot = SpawnBot({0, 0, 0});

@@ -132,8 +132,8 @@ TEST_F(BotCrowdTest, BotVarietyFollowsItsSeed) {
     BotVariety v = DrawBotVariety(i, 1);
     EXPECT_GE(v.weapon, 0);
     EXPECT_LE(v.weapon, 4);
-    EXPECT_GE(v.shootAccuricy, 0.85f);
-    EXPECT_LE(v.shootAccuricy, 1.35f);
+    EXPECT_GE(v.shootAccuricy, 1.1f);
+    EXPECT_LE(v.shootAccuricy, 1.6f);
   }
 }
 
