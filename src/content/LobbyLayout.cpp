@@ -44,10 +44,12 @@ SceneNode& BuildLobbyObjects(Scene& scene) {
   // metre high) wash round a rock column well below the sand on its top, and
   // the column's steep sides meet the water cleanly.
   stage.set_position({0, 1.0f, 0});
+  // The plinth casts no shadow: on the moving waves at its foot one would
+  // only flicker. The figure's shadow falls on the sand.
   AddMesh(stage, "Rock", MakeCylinder(1.55f, 3.4f, 28, true, Color::FromBytes(118, 110, 100)),
-          {0, -1.82f, 0});
+          {0, -1.82f, 0}, false);
   AddMesh(stage, "Sand", MakeCylinder(1.4f, 0.14f, 28, true, Color::FromBytes(196, 176, 132)),
-          {0, -0.07f, 0});
+          {0, -0.07f, 0}, false);
   AddFarIsland(scene, {-170, 0, 420}, 38);
   AddFarIsland(scene, {240, 0, 520}, 55);
   AddFarIsland(scene, {40, 0, 480}, 30);

@@ -3,6 +3,7 @@
 // buttons with the loading screen, the reward popup and the privacy panel.
 #include <memory>
 
+#include "content/ButtonControl.hpp"
 #include "content/LobbyLayout.hpp"
 #include "content/RankBadges.hpp"
 #include "content/SoundBank.hpp"
@@ -11,6 +12,7 @@
 #include "platform/app/Application.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/ui/UiSystem.hpp"
+#include "player/ControlNames.hpp"
 
 namespace isl::content {
 
@@ -108,6 +110,7 @@ void PlayButtons(SceneNode& main, MainMenu& menu, SceneNode& loading) {
     t->fontSize = 38;
     t->color = Color::FromBytes(30, 24, 10);
   }
+  play.node().AddComponent<ButtonControl>().control = controls::kPlay;
   OnClick(play, menu, [loading = Ref<SceneNode>(&loading)](MainMenu& m) {
     if (m.loading()) return;
     if (loading) loading->SetActive(true);

@@ -30,7 +30,7 @@ Slider& SliderRow(SceneNode& column, const std::string& name, const std::string&
   SceneNode& row = uikit::CreateRect(column, name + "Row", {{0, 1}, {470, 46}, {0, y}});
   uikit::CreateText(row, "Caption", caption, 22, {{0, 0.5f}, {190, 48}, {0, 0}},
                     TextAnchor::MiddleLeft);
-  Slider& s = uikit::CreateSlider(row, name, {{0, 0.5f}, {180, 34}, {196, 0}}, min, max, min);
+  Slider& s = uikit::CreateSlider(row, name, {{0, 0.5f}, {170, 34}, {196, 0}}, min, max, min);
   Text& value =
       uikit::CreateText(row, "Value", Shown(min, percent), 20, {{1, 0.5f}, {70, 48}, {0, 0}},
                         TextAnchor::MiddleRight, LobbyTheme::muted);

@@ -686,6 +686,9 @@ void GlRenderer::SetLitUniforms(CameraPass& p) {
     prog->Set("uFogOn", env.fog && p.cam.drawFog ? 1 : 0);
     prog->Set("uShadowMode", p.shadows ? (p.quality.softShadows ? 2 : 1) : 0);
     prog->Set("uShadowTexel", p.shadows ? 1.0f / p.shadowResolution : 0.0f);
+    // One and a half shadow texels in world units (the map spans the shadow distance).
+    prog->Set("uShadowNormalOffset",
+              p.shadows ? 1.5f * p.quality.shadowDistance / p.shadowResolution : 0.0f);
     prog->Set("uTime", time_);
     prog->Set("uSea", 0);
     prog->Set("uShadowMap", 1);

@@ -54,8 +54,9 @@ void InputField::ApplyTyping(const std::string& typed, int backspaces, bool subm
     }
   }
   set_text(t);
-  if (submit) onSubmit.Invoke(text_);
   if (submit || cancel) EndEdit();
+  // After the edit has ended, so a handler may take the keyboard back.
+  if (submit) onSubmit.Invoke(text_);
 }
 
 void InputField::OnPointerClick(PointerEventData&) {

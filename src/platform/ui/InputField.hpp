@@ -24,7 +24,7 @@ class InputField : public Selectable, public PointerClickHandler {
   int characterLimit = 0;
   Event<const std::string&> onValueChanged{"UI event handler"};
   Event<const std::string&> onEndEdit{"UI event handler"};
-  /// Return pressed while focused (before the edit ends); Escape only ends it.
+  /// Return pressed while focused (after the edit has ended); Escape only ends it.
   Event<const std::string&> onSubmit{"UI event handler"};
 
   const std::string& text() const { return text_; }
