@@ -56,7 +56,7 @@ void BuildArmouryDemoScene(Scene& scene) {
 }
 
 void RegisterArmouryDemoScene(Application& app) {
-  app.scenes().Register(12, "armoury-demo", BuildArmouryDemoScene);
+  app.scenes().Register(20, "armoury-demo", BuildArmouryDemoScene);
 }
 
 }  // namespace isl::content

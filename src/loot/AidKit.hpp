@@ -22,6 +22,7 @@ class AidKit : public Behaviour {
   bool ground() const { return ground_; }
 
   void Start() override;
+  void RemapRefs(const CloneMap& m) override { m.Remap(list, player); }
   void Update() override;
 
  private:

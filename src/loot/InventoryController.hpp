@@ -16,6 +16,7 @@ class InventoryController : public Behaviour {
 
   /// Flips the panel; time scale 0 while open, 1 when closed.
   void ToggleInventory();
+  void RemapRefs(const CloneMap& m) override { m.Remap(inventoryPanel); }
   bool isOpen() const { return isOpen_; }
 
  private:

@@ -29,6 +29,7 @@ class PickableAmmo : public Behaviour {
   bool ground() const { return ground_; }
 
   void Start() override;
+  void RemapRefs(const CloneMap& m) override { m.Remap(list, player, playerAnim); }
   void Update() override;
 
  private:

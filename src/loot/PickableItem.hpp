@@ -35,6 +35,7 @@ class PickableItem : public Behaviour {
   bool ground() const { return ground_; }
 
   void Start() override;
+  void RemapRefs(const CloneMap& m) override { m.Remap(list, player); }
   void Update() override;
 
  private:

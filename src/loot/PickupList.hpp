@@ -27,6 +27,10 @@ struct PickupList {
   Ref<SceneNode> button;        // this object's button while shown
   bool show = false;
 
+  /// The list objects lie outside any one object; a cloned object keeps
+  /// them and its own button only if that was cloned with it.
+  void RemapRefs(const CloneMap& m) { m.Remap(PickViewRoot, ButtomSample, ItemView, button); }
+
   /// True when the list objects are known. Otherwise looks them up (writing
   /// "Finding PickViewRoot & ButtomSample" first when `warn`) and returns
   /// false: the object does nothing else this frame.

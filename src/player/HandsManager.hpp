@@ -23,6 +23,7 @@ class HandsManager : public Behaviour {
   Ref<SceneNode> rfElbow;  ///< hint for the right elbow
 
   void Start() override;
+  void RemapRefs(const CloneMap& m) override { m.Remap(lf, rf, rfElbow, anim); }
   void OnAnimatorIK(int layer) override;
 
  private:

@@ -98,6 +98,10 @@ class InteractiveWeapon : public Behaviour {
   RigidBody* body() const;
 
   void Start() override;
+  void RemapRefs(const CloneMap& m) override {
+    m.Remap(list, playerAnim, player, gameController, playerInventory, interactiveRadius, col,
+            rbody, weaponHud);
+  }
   void Update() override;
   void OnCollisionEnter(const Collision& collision) override;
 

@@ -13,6 +13,7 @@ class ParticleSystemAutoDestroy : public Behaviour {
   ISL_CLONEABLE(ParticleSystemAutoDestroy)
 
   void Start() override;
+  void RemapRefs(const CloneMap& m) override { m.Remap(ps); }
   void Update() override;
 
  private:

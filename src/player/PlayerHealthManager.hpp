@@ -86,6 +86,11 @@ class PlayerHealthManager : public GenericBehaviour, public TraceSource {
   void set_Pool(BulletType t, int n) { pools_[static_cast<int>(t)] = n; }
 
   void Awake() override;
+  void RemapRefs(const CloneMap& m) override {
+    GenericBehaviour::RemapRefs(m);
+    m.Remap(healthBar, AidkitCountText, Ammo_9Text, Ammo_45Text, Ammo_556Text, Ammo_762Text,
+            Ammo_12GuageText, playerAnim, audio, weapons);
+  }
   void Start() override;
   void Update() override;
   void OnDestroy() override;

@@ -90,6 +90,11 @@ class ShootBehaviour : public GenericBehaviour, public TraceSource {
   int32_t shotMask() const { return shotMask_; }
 
   void Awake() override;
+  void RemapRefs(const CloneMap& m) override {
+    GenericBehaviour::RemapRefs(m);
+    m.Remap(muzzleFlash, shot, sparks, blood, GunHolder, RfileHolder, PistolHolder, weapons,
+            gunMuzzle, hips, spine, chest, rightHand, leftArm, aimBehaviour, anim_, playerData);
+  }
   void Start() override;
   void Update() override;
   void LateUpdate() override;

@@ -30,6 +30,7 @@ class WeaponUIManager : public Behaviour {
   Text* totalBulletsHud() const { return totalBulletsHud_.get(); }
 
   void Start() override;
+  void RemapRefs(const CloneMap& m) override { m.Remap(weaponHud_, bulletMag_, totalBulletsHud_); }
 
  private:
   bool Bind();

@@ -16,6 +16,7 @@ class LookAtCamera : public Behaviour {
   Ref<SceneNode> Camera;
 
   void Start() override;
+  void RemapRefs(const CloneMap& m) override { m.Remap(Camera); }
 };
 
 }  // namespace isl

@@ -22,6 +22,7 @@ class SafeZoneMapMarker : public Behaviour {
   float halfSize = 500;
 
   void LateUpdate() override;
+  void RemapRefs(const CloneMap& m) override { m.Remap(mapImage, mapCentre); }
 };
 
 }  // namespace isl

@@ -20,6 +20,7 @@ class ShowZoneTime : public Behaviour {
   Ref<Text> TimeText;
 
   void ShowWaitingTime(const Timer& timer);
+  void RemapRefs(const CloneMap& m) override { m.Remap(TimeText); }
   void ShowShrinkingTime(const Timer& timer);
   void EndOfLastStep(const Timer& timer);
 

@@ -44,6 +44,7 @@ class SimpleHealth : public Behaviour, public TraceSource {
   Zone* zone() const { return zone_.get(); }
 
   void Start() override;
+  void RemapRefs(const CloneMap& m) override { m.Remap(HealthText, zonePrefab, temp, zone_); }
   void Update() override;
   void WriteTrace(nlohmann::json& line) const override;
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "player/WeaponTestSupport.hpp"
+#include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/RigidBody.hpp"
 #include "player/WeaponUIManager.hpp"
 
 using namespace isl;
@@ -139,4 +141,20 @@ TEST_F(WeaponSlotsTest, WeaponHudShowsTheMagazineAsRoundsAndCounts) {
   EXPECT_EQ(colour(30).a, 0.0f);                     // beyond the magazine
   Tap("Change", 2);                                  // empty hands hide the HUD
   EXPECT_FALSE(app->Find("GameController/ScreenHUD/WeaponHUD")->activeSelf());
+}
+
+TEST_F(WeaponSlotsTest, ACopyOfAWeaponInTheWorldHoldsItsOwnColliderBodyAndListing) {
+  InteractiveWeapon* w = Drop("SMG", {3, 0.3f, 3});
+  ASSERT_TRUE(w);
+  Step(2);
+  ASSERT_TRUE(w->collider() && w->body());
+  SceneNode& copy = app->Instantiate(w->node());
+  auto* c = copy.GetComponent<InteractiveWeapon>();
+  ASSERT_TRUE(c);
+  EXPECT_EQ(&c->collider()->node(), &copy);
+  EXPECT_EQ(&c->body()->node(), &copy);
+  // The shared list objects stay the scene's.
+  EXPECT_EQ(c->list.PickViewRoot.get(), w->list.PickViewRoot.get());
+  Step(2);
+  EXPECT_EQ(c->getMag(), w->getMag());
 }
