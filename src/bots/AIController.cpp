@@ -41,6 +41,12 @@ const ParamIds& Ids() {
 }
 }  // namespace
 
+void AIController::RemapRefs(const CloneMap& map) {
+  HealthManager::RemapRefs(map);
+  map.Remap(tar, muzzle, shot, sparks, blood, OwnWeapon, EnemyWaringMsg, head, anim, TarHead, Ai,
+            rig, audio, tarAnimator, playerData, AimIk, lookAt, playerHealth_);
+}
+
 void AIController::Awake() {
   // Named so the reload animation's event and the player's death can reach them.
   DefineOperation("EndReloadWeapon", [this] { EndReloadWeapon(); });
@@ -168,7 +174,7 @@ void AIController::BasicMovement() {
   if (aiming && TarHead) {
     lookPoint = TarHead->position();
   } else if (Ai) {
-    std::vector<Vec3> corners = Ai->corners();
+    const std::vector<Vec3>& corners = Ai->corners();
     if (corners.size() >= 2)
       lookPoint = corners[1];
     else if (corners.size() == 1)
@@ -398,7 +404,10 @@ void AIController::LateUpdate() {
 }
 
 bool AIController::PlayerHealthBelowZero() const {
-  return tar && PlayerHealthOf(*tar).value_or(0) < 0;
+  if (!tar) return false;
+  // Looked up once: the player's hierarchy is large and every awake bot asks each frame.
+  if (!playerHealth_) playerHealth_ = FindPlayerHealth(*tar);
+  return playerHealth_ && PlayerHealthValue(*playerHealth_) < 0;
 }
 
 void AIController::PlayAt(const AudioClipPtr& clip, Vec3 where, float volume) {

@@ -30,6 +30,7 @@ class AIController : public HealthManager, public AutoAimTarget {
   ISL_CLONEABLE(AIController)
   AIController() = default;
   AIController(const AIController& o) = default;
+  void RemapRefs(const CloneMap& map) override;
 
   // Wiring and tuning, set per bot in the scene.
   Ref<SceneNode> tar;  ///< the player; found by the name "Player" when unset
@@ -101,7 +102,6 @@ class AIController : public HealthManager, public AutoAimTarget {
   /// Test hooks: put the bot in a state the scene would reach by play.
   void set_target(Vec3 p) { target = p; }
   void set_alerted(bool on) { action = on; }
-  void set_strafe(float v) { h = v; }
 
  private:
   SceneNode* FindPlayer() const;
@@ -140,6 +140,7 @@ class AIController : public HealthManager, public AutoAimTarget {
   float h = 0;
   bool seen_ = false;
   bool dancing_ = false;
+  mutable Ref<Component> playerHealth_;  // the player's health holder, found once
 };
 
 }  // namespace isl

@@ -16,6 +16,11 @@ namespace {
 constexpr float kMeshRescueReach = 15;
 }  // namespace
 
+void AIPlaneJump::RemapRefs(const CloneMap& map) {
+  Behaviour::RemapRefs(map);
+  map.Remap(seatPoint, planeRoot, aiModel, parachuteModel, aiAnim, rb, agent, aiController);
+}
+
 void AIPlaneJump::Awake() {
   DefineOperation("OpenParachute", [this] { OpenParachute(); });
   DefineOperation("CheckLanding", [this] { CheckLanding(); });

@@ -18,6 +18,7 @@ class SceneNode;
 class AIPlaneJump : public Behaviour {
  public:
   ISL_CLONEABLE(AIPlaneJump)
+  void RemapRefs(const CloneMap& map) override;
 
   Ref<SceneNode> seatPoint;
   Ref<SceneNode> planeRoot;  ///< its forward axis sets the bot's first heading

@@ -5,10 +5,12 @@
 
 namespace isl {
 
-std::optional<float> PlayerHealthOf(const SceneNode& player) {
-  if (const PlayerHealthManager* h = player.GetComponentInChildren<PlayerHealthManager>(true))
-    return h->Health;
-  return std::nullopt;
+Component* FindPlayerHealth(const SceneNode& player) {
+  return player.GetComponentInChildren<PlayerHealthManager>(true);
+}
+
+float PlayerHealthValue(const Component& holder) {
+  return static_cast<const PlayerHealthManager&>(holder).Health;
 }
 
 bool DamagePlayer(SceneNode& body, Vec3 location, Vec3 direction, float damage, SceneNode& enimy) {

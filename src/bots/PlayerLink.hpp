@@ -1,17 +1,18 @@
-// How a bot reaches the player's health holder: reads its health and deals
-// its hits, on the holder found on the player's body or below it.
+// How a bot reaches the player's health holder: finds it on the player's
+// body or below it, reads its health and deals its hits.
 #pragma once
-
-#include <optional>
 
 #include "platform/core/Math.hpp"
 
 namespace isl {
 
+class Component;
 class SceneNode;
 
-/// The player's health, or nothing when `player` carries no health holder.
-std::optional<float> PlayerHealthOf(const SceneNode& player);
+/// The health holder on `player` or below it (inactive ones included), or nullptr.
+Component* FindPlayerHealth(const SceneNode& player);
+/// The health of a holder FindPlayerHealth returned.
+float PlayerHealthValue(const Component& holder);
 
 /// Deals a bot's hit to the health holder on `body` or below it; false when
 /// there is none. `enimy` is the shooting bot's node.

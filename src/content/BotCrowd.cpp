@@ -85,16 +85,6 @@ ParticleSystem& AddBurst(SceneNode& n, Color from, Color to, float speed, float 
   return ps;
 }
 
-// A template that bursts once when its clone comes up.
-class EffectBurst : public Behaviour {
- public:
-  ISL_CLONEABLE(EffectBurst)
-  int count = 8;
-  void OnEnable() override {
-    if (ParticleSystem* ps = node().GetComponent<ParticleSystem>()) ps->Emit(count);
-  }
-};
-
 void DressVariety(const FigureParts& f, Random& rnd) {
   auto pick = [&](const std::vector<SceneNode*>& items, float chance) {
     if (items.empty() || rnd.Value() >= chance) return;
@@ -115,8 +105,11 @@ BotEffects BuildBotEffects(Scene& scene) {
   auto make = [&](const char* name, Color a, Color b, float speed, float size, float life,
                   bool additive, float gravity, int count) {
     SceneNode& n = scene.CreateNode(name, &root);
-    AddBurst(n, a, b, speed, size, life, additive, gravity);
-    n.AddComponent<EffectBurst>().count = count;
+    ParticleSystem& ps = AddBurst(n, a, b, speed, size, life, additive, gravity);
+    // Each clone bursts once as it comes up (its first activation).
+    ps.playOnAwake = true;
+    ps.duration = 0.05f;
+    ps.emissionRate = float(count) / ps.duration;
     n.SetActive(false);
     return &n;
   };

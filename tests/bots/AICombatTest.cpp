@@ -233,6 +233,23 @@ TEST_F(AICombat, TheKillerAndEveryActiveBotDanceButNotADormantOne) {
   EXPECT_TRUE(far.enabled());
 }
 
+TEST_F(AICombat, AClonedBotHoldsItsOwnPartsAndSharesTheEffects) {
+  LoadArena({0, 0, -60});
+  AIController& bot = SpawnBot({0, 0, 0});
+  SceneNode& copy = app->activeScene().Instantiate(bot.node(), Vec3{6, 0, 0}, Quat::Identity());
+  AIController& twin = *copy.GetComponent<AIController>();
+  ASSERT_NE(&twin, &bot);
+  EXPECT_TRUE(twin.muzzle->IsChildOf(copy));
+  EXPECT_TRUE(twin.OwnWeapon->IsChildOf(copy));
+  EXPECT_FALSE(twin.OwnWeapon->IsChildOf(bot.node()));
+  EXPECT_EQ(twin.sparks.get(), bot.sparks.get()) << "the effect templates stay shared";
+  EXPECT_EQ(twin.EnemyWaringMsg.get(), warning);
+  Step(3);
+  ASSERT_NE(twin.animator(), nullptr);
+  EXPECT_EQ(&twin.animator()->node(), &copy);
+  EXPECT_TRUE(twin.head->IsChildOf(copy));
+}
+
 TEST_F(AICombat, DancesWhenToldByName) {
   LoadArena({0, 0, 12});
   AIController& bot = SpawnBot({0, 0, 0});

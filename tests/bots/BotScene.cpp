@@ -1,7 +1,7 @@
-// Kept apart from the tests: the physics and navigation headers stay out of
-// the files that read the bots' animation.
 #include "BotScene.hpp"
 
+#include "content/AnimGraphs.hpp"
+#include "platform/animation/AnimationDriver.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/audio/NullAudioBackend.hpp"
 #include "platform/navigation/NavMeshSurface.hpp"
@@ -137,6 +137,18 @@ void BotFixture::KeepPlayerAlive() {
 
 void BotFixture::SetPlayerHealth(float h) {
   player->GetComponent<PlayerHealthManager>()->Health = h;
+}
+
+}  // namespace isl::test
+
+namespace isl::test {
+
+void AddPlayerRig(SceneNode& player) {
+  content::AddHumanoidRig(player, content::PlayerAnimGraph());
+}
+
+void BotFixture::PlayerFires() {
+  player->GetComponent<AnimationDriver>()->Play("rifle_shot", 4);
 }
 
 }  // namespace isl::test
