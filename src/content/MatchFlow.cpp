@@ -17,6 +17,7 @@
 #include "platform/render/QualitySettings.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/UiKit.hpp"
+#include "profile/LoadOutfit.hpp"
 
 namespace isl::content {
 
@@ -154,6 +155,12 @@ MatchFlowParts BuildMatchFlow(Scene& scene) {
   }
   const SoundBank& sounds = Sounds(scene.app());
   MendSky(scene);
+
+  // The match controller dresses the player from the profile, as the lobby
+  // menu dressed the lobby's figure; the store's own outfit loader would
+  // dress it again with the unshifted keys when the jump activates it.
+  if (SceneNode* player = scene.FindPath("Player"))
+    if (auto* loader = player->GetComponent<LoadOutfit>()) loader->set_enabled(false);
 
   GameController& gc = gcNode->AddComponent<GameController>();
   parts.controller = &gc;
