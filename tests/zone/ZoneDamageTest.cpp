@@ -196,7 +196,7 @@ TEST_F(ZoneDamageTest, TheTraceCarriesBothCirclesAndTheCountdown) {
   Build(20, 10);
   Step(60);
   nlohmann::json line;
-  damage->WriteTrace(line);
+  zone->WriteTrace(line);
   const auto& z = line["zone"];
   EXPECT_EQ(z["r"], 100);
   EXPECT_EQ(z["nr"], 90);
