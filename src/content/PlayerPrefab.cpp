@@ -22,6 +22,8 @@ namespace {
 
 // The character's body: 1.8 tall, 0.3 round, standing on its node's origin.
 constexpr float kRadius = 0.3f, kHeight = 1.8f, kMass = 70;
+constexpr Vec3 kPivotOffset{0, 1.4f, 0};
+constexpr Vec3 kCamOffset{0.55f, 0.35f, -3.2f};
 
 /// A thin white ring with a dot and a dark rim, readable on sky and grass.
 TexturePtr MakeCrosshair() {
@@ -73,6 +75,10 @@ PlayerRig BuildPlayerCharacter(Scene& scene, SceneNode& player, const PlayerPref
   rig.cameraRig = &camRig;
   ThirdPersonOrbitCam& orbit = camRig.AddComponent<ThirdPersonOrbitCam>();
   orbit.player = &player;
+  // Tuned in the window: the eye at 1.75, 3.2 behind and a little right, so
+  // the figure stands left of the crosshair with the way ahead in view.
+  orbit.pivotOffset = kPivotOffset;
+  orbit.camOffset = kCamOffset;
   rig.orbit = &orbit;
   SceneNode* mainCam = scene.FindPath("Main Camera");
   if (mainCam && o.attachMainCamera) {
@@ -91,6 +97,9 @@ PlayerRig BuildPlayerCharacter(Scene& scene, SceneNode& player, const PlayerPref
   rig.move = &move;
   AimBehaviour& aim = player.AddComponent<AimBehaviour>();
   aim.crosshair = MakeCrosshair();
+  // Over the right shoulder, far enough back that the head stays clear of the crosshair.
+  aim.aimPivotOffset = {0.55f, 1.45f, 0};
+  aim.aimCamOffset = {0.1f, 0.25f, -1.5f};
   if (SceneNode* bots = scene.FindPath("Enemys")) aim.Enemys = bots;
   rig.aim = &aim;
   return rig;
@@ -101,7 +110,7 @@ PlayerRig BuildTrainingPlayer(Scene& scene) {
   if (!player) return {};
   PlayerRig rig = BuildPlayerCharacter(scene, *player, {});
   // Behind the player and a little above, as the orbit camera will hold it.
-  rig.cameraRig->set_position(player->position() + Vec3{0.4f, 1.5f, -2.0f});
+  rig.cameraRig->set_position(player->position() + kPivotOffset + kCamOffset);
   return rig;
 }
 

@@ -56,6 +56,10 @@ class AimBehaviour : public GenericBehaviour {
   int hipFireSteps() const { return tm; }
   Vec3 currentAimCamOffset() const { return aimCamOffset; }
 
+  void RemapRefs(const CloneMap& m) override {
+    GenericBehaviour::RemapRefs(m);
+    m.Remap(Enemys);
+  }
   void Awake() override;
   void Start() override;
   void Update() override;

@@ -66,6 +66,10 @@ class ThirdPersonOrbitCam : public Behaviour {
   Vec3 targetCamOffsetNow() const { return targetCamOffset; }
   Vec3 targetPivotOffsetNow() const { return targetPivotOffset; }
 
+  void RemapRefs(const CloneMap& m) override {
+    Behaviour::RemapRefs(m);
+    m.Remap(player, cam, playerData, playerAnim, viewCamera);
+  }
   void Awake() override;
   void Start() override;
   void LateUpdate() override;

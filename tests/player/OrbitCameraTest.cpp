@@ -110,3 +110,18 @@ TEST_F(OrbitCameraTest, FieldOfViewEasesToTheTargetAndBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OrbitCameraTest, SetAimAddsTheTargetsOffsetInTheViewAsDegrees) {
+  BuildYard();
+  ThirdPersonOrbitCam& cam = *rig.orbit;
+  SceneNode& view = *rig.cameraRig;
+  float h = cam.GetH(), v = cam.GetV();
+  // 2 right and 1 up of the view axis (after the 0.3 drop to the chest).
+  cam.setAim(view.TransformPoint({2, 1.3f, 10}));
+  EXPECT_NEAR(cam.GetH(), h + 0.6f * 2, 1e-3f);
+  EXPECT_NEAR(cam.GetV(), v + 0.5f * 1, 1e-3f);
+}
+
+}  // namespace
