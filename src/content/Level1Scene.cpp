@@ -1,8 +1,11 @@
 #include "content/Level1Layout.hpp"
+#include "content/LootSpread.hpp"
 #include "content/MapsHud.hpp"
+#include "content/PlayerArmament.hpp"
 #include "content/PlayerPrefab.hpp"
 #include "content/ProfileObjects.hpp"
 #include "content/Scenes.hpp"
+#include "content/ZoneDisplay.hpp"
 #include "content/ZonePrefab.hpp"
 #include "platform/scene/Scene.hpp"
 
@@ -18,7 +21,10 @@ void BuildLevel1Scene(Scene& scene) {
   BuildMapsHud(scene);
   AddPlayerData(scene);
   AddOutfitApplier(scene, "Player");
-  BuildMatchPlayer(scene);  // the player's behaviours; the plane drop activates them
+  BuildMatchPlayer(scene);     // the player's behaviours; the plane drop activates them
+  BuildPlayerArmament(scene);  // weapons, health, hand IK and zone damage on the player; their HUD
+  BuildZoneDisplay(scene);     // the zone wall and the zone on the maps
+  BuildLootSpread(scene);      // weapons and loot over the loot points
 }
 
 }  // namespace isl::content

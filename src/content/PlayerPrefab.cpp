@@ -94,6 +94,8 @@ PlayerRig BuildPlayerCharacter(Scene& scene, SceneNode& player, const PlayerPref
   rig.manager = &manager;
   MoveBehaviour& move = player.AddComponent<MoveBehaviour>();
   move.CantJump = Sounds(scene.app()).landing;
+  // A second of flight: high enough to hop a fence rail, not a superhuman leap.
+  move.jumpHeight = 1.2f;
   rig.move = &move;
   AimBehaviour& aim = player.AddComponent<AimBehaviour>();
   aim.crosshair = MakeCrosshair();

@@ -1,6 +1,7 @@
 #include "content/Scenes.hpp"
 
 #include "content/AdsDemoScene.hpp"
+#include "content/ArmouryDemoScene.hpp"
 #include "platform/app/Application.hpp"
 
 namespace isl::content {
@@ -13,6 +14,7 @@ void RegisterScenes(Application& app) {
   app.scenes().Register(10, "anim-demo", BuildAnimDemoScene);
   app.scenes().Register(11, "ui-demo", BuildUiDemoScene);
   RegisterAdsDemoScenes(app);
+  RegisterArmouryDemoScene(app);
 }
 
 }  // namespace isl::content

@@ -18,10 +18,6 @@ namespace {
 constexpr int kAimLayer = 2;
 }  // namespace
 
-void AimBehaviour::Awake() {
-  GenericBehaviour::Awake();
-}
-
 void AimBehaviour::Start() {
   aimBool = AnimationDriver::StringToHash("Aim");
   cornerBool = AnimationDriver::StringToHash("Corner");

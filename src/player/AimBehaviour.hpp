@@ -60,7 +60,6 @@ class AimBehaviour : public GenericBehaviour {
     GenericBehaviour::RemapRefs(m);
     m.Remap(Enemys);
   }
-  void Awake() override;
   void Start() override;
   void Update() override;
   void FixedUpdate() override;

@@ -32,6 +32,12 @@ void ThirdPersonOrbitCam::Start() {
 Camera* ThirdPersonOrbitCam::FindCamera() {
   if (!viewCamera) {
     viewCamera = node().GetComponentInChildren<Camera>(true);
+    if (viewCamera && &viewCamera->node() != &node()) {
+      // Handed over as a child keeping its world placement (the plane drop
+      // does so at landing): it must look from the orbit's point itself.
+      viewCamera->node().set_localPosition({});
+      viewCamera->node().set_localRotation(Quat{});
+    }
     if (viewCamera) {
       defaultFOV = viewCamera->fieldOfView;
       if (!fovSeen) targetFOV = defaultFOV;

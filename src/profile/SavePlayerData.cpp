@@ -86,11 +86,18 @@ TimedRoutine SavePlayerData::StartupSequence() {
   // temporaries with destructors inside co_await expressions.
   Future<Status> init = app().GetService<ICloudSave>()->InitializeAsync();
   Status st = co_await init;
-  if (!st.ok) throw std::runtime_error("cloud services failed to start: " + st.message);
-  if (!app().GetService<ICloudSave>()->IsSignedIn()) {
+  if (st.ok && !app().GetService<ICloudSave>()->IsSignedIn()) {
     Future<Status> signIn = app().GetService<ICloudSave>()->SignInAnonymouslyAsync();
     st = co_await signIn;
-    if (!st.ok) throw std::runtime_error("anonymous sign-in failed: " + st.message);
+    if (!st.ok) st.message = "anonymous sign-in failed: " + st.message;
+  } else if (!st.ok) {
+    st.message = "cloud services failed to start: " + st.message;
+  }
+  if (!st.ok) {
+    // The game carries on with the local copy: load it now, so that a save
+    // made later never writes defaults over values that were never read.
+    if (!loaded) LoadLocal();
+    throw std::runtime_error(st.message);
   }
   cloudReady = true;
   TimedRoutine read = LoadFromCloud();
@@ -166,12 +173,19 @@ bool SavePlayerData::ApplyCloudItems(const std::map<std::string, CloudItem>& ite
         [&](auto f) {
           using T = std::decay_t<decltype(r.*f)>;
           std::optional<T> v;
-          if constexpr (std::is_same_v<T, std::string>)
+          CloudItem::Kind want = CloudItem::Kind::String;
+          if constexpr (std::is_same_v<T, std::string>) {
             v = item.AsString();
-          else if constexpr (std::is_same_v<T, int32_t>)
+          } else if constexpr (std::is_same_v<T, int32_t>) {
             v = ParseCloudInt(item.Text());
-          else
+            want = CloudItem::Kind::Int;
+          } else {
             v = ParseCloudFloat(item.Text());
+            want = CloudItem::Kind::Float;
+          }
+          if (v && item.kind() != want)
+            Log::Warning(std::string("SavePlayerData: the cloud's '") + e.key +
+                         "' is stored with another type; its text is used");
           if (v) r.*f = *v;
           return v.has_value();
         },
@@ -287,6 +301,8 @@ void SavePlayerData::load() {
 }
 
 void SavePlayerData::SavePlayerName(const std::string& name) {
+  // A name confirmed before the profile was read must not reset the rest of it.
+  if (!loaded) LoadLocal();
   playerName = name;
   if (playerID.empty()) playerID = GeneratePlayerID();
   SaveLocal();

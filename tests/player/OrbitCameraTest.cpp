@@ -125,3 +125,34 @@ TEST_F(OrbitCameraTest, SetAimAddsTheTargetsOffsetInTheViewAsDegrees) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OrbitCameraTest, ACameraHandedOverAsAChildLooksFromTheOrbitPoint) {
+  // As in a match: the orbit camera waits without the main camera, which
+  // the landing hangs under it keeping its world placement.
+  LoadScene([&](Scene& s) {
+    s.CreateNode("Ground").AddComponent<BoxCollider>(Vec3{100, 1, 100}, Vec3{0, -0.5f, 0});
+    SceneNode& cam = s.CreateNode("Main Camera");
+    cam.set_tag("MainCamera");
+    cam.AddComponent<Camera>().fieldOfView = 55;
+    cam.set_position({50, 80, 50});
+    SceneNode& player = s.CreateNode("Player");
+    content::BuildHumanoidCharacter(player);
+    content::PlayerPrefabOptions o;
+    o.attachMainCamera = false;
+    o.orbitEnabled = false;
+    rig = content::BuildPlayerCharacter(s, player, o);
+  });
+  Step(10);
+  SceneNode& cam = *app->Find("Main Camera");
+  EXPECT_NEAR(cam.position().y, 80, 1e-3f);  // untouched while the orbit is off
+  rig.orbit->set_enabled(true);
+  cam.SetParent(rig.cameraRig, true);
+  Step(2);
+  EXPECT_EQ(cam.localPosition(), Vec3{});
+  EXPECT_LT(Distance(cam.position(), player().position()), 4.0f);
+  EXPECT_EQ(rig.orbit->defaultFieldOfView(), 55);
+}
+
+}  // namespace

@@ -3,6 +3,9 @@
 // failure paths, and writes landing in the order they were saved.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "ProfileTestSupport.hpp"
 
 namespace isl {
@@ -235,7 +238,8 @@ TEST_F(CloudSyncTest, AFailedStartLeavesTheProfileLocal) {
     EXPECT_EQ(errors, 1);
     EXPECT_TRUE(log.HasContaining(c.failInit ? "cloud services failed to start"
                                              : "anonymous sign-in failed"));
-    EXPECT_FALSE(d.isLoaded());  // no local load by the sequence either
+    // The sequence still reads the local copy, so later saves start from it.
+    EXPECT_TRUE(d.isLoaded());
     d.coin = 12;
     d.save();
     EXPECT_FALSE(d.cloudWritePending());
@@ -244,6 +248,87 @@ TEST_F(CloudSyncTest, AFailedStartLeavesTheProfileLocal) {
     EXPECT_TRUE(cloud->StoredItems().empty());
     EXPECT_EQ(log.Count(kComplete), 0);
   }
+}
+
+TEST_F(CloudSyncTest, AFailedStartNeverWritesDefaultsOverTheStoredProfile) {
+  struct Case {
+    const char* what;
+    bool failInit;
+    bool failSignIn;
+    bool damagedFile;
+  };
+  const Case cases[] = {{"the services fail to start", true, false, false},
+                        {"the sign-in is refused", false, true, false},
+                        {"cloud.sqlite cannot be read", false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app.reset();
+    std::filesystem::remove_all(dir.path);
+    std::filesystem::create_directories(dir.path);
+    AppConfig cfg;
+    cfg.dataDir = dir.path;
+    cfg.seed = 3;
+    cfg.seeded = true;
+    app = std::make_unique<Application>(cfg);
+    EmbeddedCloudSettings s;
+    s.latency = 0.05f;
+    s.failInitialize = c.failInit;
+    s.failSignIn = c.failSignIn;
+    cloud = std::make_shared<EmbeddedCloudSave>(*app, s);
+    app->SetService<ICloudSave>(cloud);
+    prefs().SetInt("Coin", 42);
+    prefs().SetInt("Rank", 43);
+    prefs().SetInt("Head", 44);
+    prefs().Flush();
+    if (c.damagedFile) {
+      std::ofstream(dir.path + "/cloud.sqlite", std::ios::binary) << std::string(4096, 'x');
+    }
+    log.Clear();
+    SavePlayerData& d = LoadProfileScene();
+    ASSERT_TRUE(FinishStartup());
+    EXPECT_TRUE(d.isLoaded());
+    EXPECT_EQ(d.coin, 42);
+    d.SavePlayerName("Confirmed");
+    Step(30);
+    auto stored = StoredPrefs();
+    EXPECT_EQ(stored->GetInt("Coin", -1), 42);
+    EXPECT_EQ(stored->GetInt("Rank", -1), 43);
+    EXPECT_EQ(stored->GetInt("Head", -1), 44);
+    EXPECT_EQ(stored->GetString("PlayerName"), "Confirmed");
+    // A cloud file that cannot be read is moved aside and the cloud starts afresh.
+    EXPECT_EQ(d.isCloudReady(), c.damagedFile);
+    if (c.damagedFile) {
+      EXPECT_EQ(log.CountContaining("' is unreadable"), 1);
+      EXPECT_EQ(CloudText("Coin"), "42");
+    }
+  }
+}
+
+TEST_F(CloudSyncTest, ANameConfirmedBeforeTheProfileIsReadKeepsTheRestOfIt) {
+  prefs().SetInt("Coin", 42);
+  prefs().SetInt("Rank", 43);
+  prefs().Flush();
+  cloud->settings().latency = 0.5f;
+  SavePlayerData& d = LoadProfileScene();
+  Step(2);
+  ASSERT_FALSE(d.isLoaded());
+  d.SavePlayerName("Quick");
+  EXPECT_EQ(StoredPrefs()->GetInt("Coin", -1), 42);
+  EXPECT_EQ(StoredPrefs()->GetInt("Rank", -1), 43);
+  EXPECT_EQ(StoredPrefs()->GetString("PlayerName"), "Quick");
+  ASSERT_TRUE(FinishStartup(600));
+}
+
+TEST_F(CloudSyncTest, CloudItemsOfAnotherTypeAreNamedInAWarning) {
+  // Another client wrote the coins as text and the camera speed as an integer.
+  ASSERT_TRUE(cloud->Store({{"Coin", std::string("12")}, {"CamSX", int32_t{1}}}));
+  SavePlayerData& d = LoadProfileScene();
+  ASSERT_TRUE(FinishStartup());
+  EXPECT_EQ(d.coin, 12);
+  EXPECT_EQ(d.CamSX, 1.0f);
+  EXPECT_EQ(log.CountContaining("the cloud's 'Coin' is stored with another type"), 1);
+  EXPECT_EQ(log.CountContaining("the cloud's 'CamSX' is stored with another type"), 1);
+  EXPECT_EQ(log.CountContaining("stored with another type"), 2);
 }
 
 TEST_F(CloudSyncTest, WriteFailuresAreSilentForSavesAndLoggedForTheStartupWrite) {
