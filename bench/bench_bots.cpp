@@ -11,9 +11,13 @@
 // farther than 70 units costs next to nothing; the second table shows it
 // with the same 100 bots moved 120 units away.
 //
+// Times are CPU time of the game thread (the navigation mesh build uses other
+// threads, but only before the measured frames).
+//
 // Usage: bench_bots [frames]   (default 600 measured frames after 120 of warm-up)
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,14 +50,23 @@
 namespace {
 using namespace isl;
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+// CPU time of this thread: the machine is shared, and a frame's cost on one
+// core is what counts, not the time spent waiting for one.
+struct Clock {
+  using time_point = std::chrono::duration<double, std::milli>;
+  static time_point now() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return time_point(ts.tv_sec * 1e3 + ts.tv_nsec * 1e-6);
+  }
+};
 
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kBots = 100;
 constexpr int kWarmup = 120;
 
 double Ms(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::milli>(b - a).count();
+  return (b - a).count();
 }
 
 struct Bench {

@@ -35,12 +35,10 @@ struct LobbyTheme {
   static constexpr Color muted{0.72f, 0.76f, 0.84f, 1};
 };
 
-/// A button whose click calls `fn` while `target` lives.
+/// A button whose click calls `fn(target)` while `target` lives.
 template <class T, class F>
 void OnClick(Button& b, T& target, F fn) {
-  b.onClick.AddListener([ref = Ref<T>(&target), fn] {
-    if (ref) fn(*ref);
-  });
+  b.onClick.AddListener(target, std::move(fn));
 }
 
 }  // namespace content

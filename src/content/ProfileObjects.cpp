@@ -42,12 +42,11 @@ NameSetupUI& AddNamePrompt(Scene& scene, SavePlayerData& saveData) {
   ui.saveData = &saveData;
   confirm.onClick.AddListener(ui, &NameSetupUI::ConfirmName);
   // Enter confirms as the button does; the prompt's own rules decide.
-  input.onSubmit.AddListener(
-      [target = Ref<NameSetupUI>(&ui), field = Ref<InputField>(&input)](const std::string& text) {
-        if (!target || target->ConfirmName(text)) return;
-        // Too short: the prompt stays, and so does the keyboard.
-        if (field) field->Focus();
-      });
+  input.onSubmit.AddListener(ui, [](NameSetupUI& prompt, const std::string& text) {
+    if (prompt.ConfirmName(text)) return;
+    // Too short: the prompt stays, and so does the keyboard.
+    if (prompt.nameInput) prompt.nameInput->Focus();
+  });
   return ui;
 }
 

@@ -13,6 +13,10 @@ namespace isl {
 class ItemID : public Behaviour {
  public:
   ISL_CLONEABLE(ItemID)
+  void RemapRefs(const CloneMap& m) override {
+    Behaviour::RemapRefs(m);
+    m.Remap(lockIcon, t);
+  }
   /// The item's number in its category (1-based, as the profile counts).
   int ID = 0;
   /// The lowest profile rank (0-based) at which the item can be selected.

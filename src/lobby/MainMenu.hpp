@@ -31,6 +31,12 @@ namespace isl {
 class MainMenu : public Behaviour {
  public:
   ISL_CLONEABLE(MainMenu)
+  void RemapRefs(const CloneMap& m) override {
+    Behaviour::RemapRefs(m);
+    m.Remap(RewerdMsg, Main, SettingMenu, Scene, FacePanel, JacketPanel, PantPanel, HairPanel,
+            HatPanel, ShoesPanel, PrivicyP, Msg, CoinText, LevelText, RankIcon, CamV, CamH, AimV,
+            AimH, SFX, MUSIC, GFQ, ColorG, LoadingBar, player, playerData);
+  }
 
   /// Reward popup, with the direct children "Text" (a label) and "WatchVideo" (a button).
   Ref<SceneNode> RewerdMsg;

@@ -16,7 +16,7 @@ class InputField : public Selectable, public PointerClickHandler {
   ISL_CLONEABLE(InputField)
   void RemapRefs(const CloneMap& m) override {
     Selectable::RemapRefs(m);
-    m.Remap(textComponent, placeholder, onValueChanged, onEndEdit);
+    m.Remap(textComponent, placeholder, onValueChanged, onEndEdit, onSubmit);
   }
   Ref<Text> textComponent;
   Ref<Text> placeholder;
