@@ -1,3 +1,4 @@
+#include "content/BotCrowd.hpp"
 #include "content/Level1Layout.hpp"
 #include "content/LootSpread.hpp"
 #include "content/MapsHud.hpp"
@@ -21,6 +22,7 @@ void BuildLevel1Scene(Scene& scene) {
   BuildMapsHud(scene);
   AddPlayerData(scene);
   AddOutfitApplier(scene, "Player");
+  BuildMatchBots(scene);       // the bots, their seats and drops, and the HUD warning
   BuildMatchPlayer(scene);     // the player's behaviours; the plane drop activates them
   BuildPlayerArmament(scene);  // weapons, health, hand IK and zone damage on the player; their HUD
   BuildZoneDisplay(scene);     // the zone wall and the zone on the maps

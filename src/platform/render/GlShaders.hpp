@@ -18,6 +18,7 @@ uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
 uniform int uSea;
 uniform float uTime;
 out vec3 vWorld;
@@ -40,7 +41,11 @@ void main() {
   vWorld = world.xyz;
   vNormal = normalMat * aNormal;
   vColor = aColor;
-  vShadowPos = uShadowMatrix * world;
+  // Looked up a little off the surface along its normal: a surface never
+  // shadows itself across a texel (acne stripes), and the depth bias can stay
+  // small enough that a figure's shadow still meets its feet.
+  vec3 wn = normalize(vNormal);
+  vShadowPos = uShadowMatrix * (world + vec4(wn * uShadowNormalOffset, 0.0));
   gl_Position = uViewProj * world;
 }
 )";
@@ -70,7 +75,8 @@ float Shadow(vec3 n) {
   if (uShadowMode == 0) return 1.0;
   vec3 p = vShadowPos.xyz / vShadowPos.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float bias = 0.0015 + 0.003 * (1.0 - max(dot(n, -uSunDir), 0.0));
+  // A few centimetres in the light's 400 m depth range.
+  float bias = 0.00008 + 0.00016 * (1.0 - max(dot(n, -uSunDir), 0.0));
   if (uShadowMode == 1) return texture(uShadowMap, vec3(p.xy, p.z - bias));
   float s = 0.0;
   for (int x = -1; x <= 1; ++x)
