@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchOptions.hpp"
 #include "content/IslandBuilder.hpp"
 #include "content/Scenes.hpp"
 #include "platform/app/Application.hpp"
@@ -30,8 +31,17 @@ struct View {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string prefix = argc > 1 ? argv[1] : "island";
-  int quality = argc > 2 ? std::atoi(argv[2]) : 5;
+  const isl::bench::Options opts{
+      "bench_island_views",
+      "[PREFIX [QUALITY]]\n"
+      "  writes PREFIX-<view>.png (default prefix 'island') at quality 0-5 (default 5)",
+      {},
+      {}};
+  std::vector<std::string> args = isl::bench::ParseArgs(argc, argv, opts);
+  if (args.size() > 2) isl::bench::ExitWithUsage(opts, "too many arguments");
+  std::string prefix = args.size() > 0 ? args[0] : "island";
+  int quality = 5;
+  if (args.size() > 1) quality = isl::bench::ParseInt(opts, args[1], "quality", 0, 5);
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   // A data folder of its own: the run leaves no cache or map snapshot behind.
   std::string dir = (std::filesystem::temp_directory_path() / "islandfall-bench-views").string();
