@@ -1,47 +1,135 @@
-// Draw cost of the match island from two viewpoints: high above the middle
-// (the whole island in view) and at eye height in the largest town. Saves
-// each frame it timed as PNG next to the given prefix, so a look at the
-// numbers comes with a look at what was drawn.
-//   bench_island_views [OUT_PREFIX] [QUALITY]
+// Draw cost of the match island from three viewpoints (high above the middle,
+// at eye height in the largest town, on a beach looking inland), drawn the
+// plain way (every renderer one by one, the terrain whole) and the light way
+// (chunks, merged houses, instancing, levels of detail, shadow-caster
+// culling), at the asked quality levels. Prints one line per view, quality
+// and way, then the ratios; saves each timed frame as PNG next to PREFIX so a
+// look at the numbers comes with a look at what was drawn.
+// Each figure is the best of --repeat rounds (old and new alternate), so a
+// busy machine disturbs the comparison less.
+//   bench_island_views [PREFIX] [QUALITY|all] [--frames N] [--repeat N]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
-#include "BenchOptions.hpp"
 #include "content/IslandBuilder.hpp"
 #include "content/Scenes.hpp"
 #include "platform/app/Application.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/render/Png.hpp"
 #include "platform/render/Renderer.hpp"
-#include "platform/render/WindowDriver.hpp"
 #include "platform/scene/Scene.hpp"
 
 using namespace isl;
 
 namespace {
 
+const char* kUsage =
+    "usage: bench_island_views [PREFIX] [QUALITY|all] [--frames N] [--repeat N]\n"
+    "  PREFIX   where the frames go as PREFIX-<view>-q<quality>-<way>.png (default island)\n"
+    "  QUALITY  0 to 5, or all (default: 0, 2 and 5)\n"
+    "  --frames frames timed per view after three warm-up frames (default 8)\n"
+    "  --repeat rounds of old and new; each figure is the best round (default 3)";
+
 struct View {
-  const char* name;
+  std::string name;
   Vec3 position;
   Vec3 lookAt;
 };
 
+struct Figures {
+  int draws = 0, tris = 0;
+  double ms = 0, cpu = 0;
+};
+
+// Processor time of every thread (the software rasteriser's too): steadier
+// than the wall clock on a busy machine.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+std::vector<View> Views(const content::IslandData& d) {
+  // The town with the most buildings, looked down its main street.
+  int best = 0;
+  std::vector<int> count(d.towns.size());
+  for (const auto& b : d.buildings)
+    if (b.town >= 0 && ++count[b.town] > count[best]) best = b.town;
+  const content::Town& t = d.towns[best];
+  Quat street = Quat::Euler(0, t.heading, 0);
+  Vec3 eye = t.center + street * Vec3{2, 1.7f, -t.radius + 6};
+  // A beach: walk out from the middle until the ground is just above the sea.
+  Vec3 beach = d.middle;
+  Vec3 out{0.6f, 0, -0.8f};
+  for (float r = 0; r < d.terrain.size * 0.5f; r += 2) {
+    Vec3 p = d.middle + out * r;
+    float h = d.terrain.HeightAt(p.x, p.z);
+    if (h < d.settings.seaLevel + 0.8f) break;
+    beach = {p.x, h, p.z};
+  }
+  Vec3 inland = d.middle - beach;
+  inland.y = 0;
+  inland = inland.Normalized();
+  return {
+      {"above", d.middle + Vec3{0, 520, -430}, d.middle},
+      {"town", eye, t.center + street * Vec3{0, 2.5f, 0}},
+      {"beach", beach + Vec3{0, 1.7f, 0}, beach + inland * 60 + Vec3{0, 4, 0}},
+  };
+}
+
+bool ParseArgs(int argc, char** argv, std::string& prefix, std::vector<int>& qualities, int& frames,
+               int& repeat) {
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--frames" && i + 1 < argc) {
+      frames = std::atoi(argv[++i]);
+      if (frames < 1) return false;
+    } else if (a == "--repeat" && i + 1 < argc) {
+      repeat = std::atoi(argv[++i]);
+      if (repeat < 1) return false;
+    } else if (a == "--help" || a == "-h") {
+      std::printf("%s\n", kUsage);
+      std::exit(0);
+    } else if (!a.empty() && a[0] == '-') {
+      return false;
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (positional.size() > 2) return false;
+  if (!positional.empty()) prefix = positional[0];
+  if (positional.size() == 2) {
+    qualities.clear();
+    if (positional[1] == "all") {
+      for (int q = 0; q < 6; ++q) qualities.push_back(q);
+    } else {
+      char* end = nullptr;
+      long q = std::strtol(positional[1].c_str(), &end, 10);
+      if (!end || *end || q < 0 || q > 5) return false;
+      qualities.push_back(static_cast<int>(q));
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const isl::bench::Options opts{
-      "bench_island_views",
-      "[PREFIX [QUALITY]]\n"
-      "  writes PREFIX-<view>.png (default prefix 'island') at quality 0-5 (default 5)",
-      {},
-      {}};
-  std::vector<std::string> args = isl::bench::ParseArgs(argc, argv, opts);
-  if (args.size() > 2) isl::bench::ExitWithUsage(opts, "too many arguments");
-  std::string prefix = args.size() > 0 ? args[0] : "island";
-  int quality = 5;
-  if (args.size() > 1) quality = isl::bench::ParseInt(opts, args[1], "quality", 0, 5);
+  std::string prefix = "island";
+  std::vector<int> qualities = {0, 2, 5};
+  int frames = 8, repeat = 3;
+  if (!ParseArgs(argc, argv, prefix, qualities, frames, repeat)) {
+    std::fprintf(stderr, "%s\n", kUsage);
+    return 2;
+  }
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   // A data folder of its own: the run leaves no cache or map snapshot behind.
   std::string dir = (std::filesystem::temp_directory_path() / "islandfall-bench-views").string();
@@ -52,42 +140,68 @@ int main(int argc, char** argv) {
   cfg.dataDir = dir;
   Application app(cfg);
   content::RegisterScenes(app);
-  app.scenes().LoadSceneNow(app.scenes().IndexOf("level1"));
-  const content::IslandData& d = *content::ShippedIsland(app);
-
-  // The town with the most buildings, looked down its main street.
-  int best = 0;
-  std::vector<int> count(d.towns.size());
-  for (const auto& b : d.buildings)
-    if (b.town >= 0 && ++count[b.town] > count[best]) best = b.town;
-  const content::Town& t = d.towns[best];
-  Quat street = Quat::Euler(0, t.heading, 0);
-  Vec3 eye = t.center + street * Vec3{2, 1.7f, -t.radius + 6};
-  const View views[] = {
-      {"above", d.middle + Vec3{0, 520, -430}, d.middle},
-      {"town", eye, t.center + street * Vec3{0, 2.5f, 0}},
-  };
-  SceneNode* cam = app.Find("Main Camera");
-  if (!cam) {
-    std::fprintf(stderr, "no main camera\n");
+  Renderer& renderer = app.System<Renderer>();
+  if (!renderer.EnsureGraphics()) {
+    std::fprintf(stderr, "no OpenGL 3.3 context\n");
     return 1;
   }
-  app.System<Renderer>().SetQualityLevel(quality);
-  for (const View& v : views) {
-    cam->SetPositionAndRotation(v.position, Quat::LookRotation(v.lookAt - v.position));
-    DriverOptions o;
-    o.offscreen = true;
-    o.frames = 4;
-    o.screenshot = prefix + "-" + v.name + ".png";
-    auto t0 = std::chrono::steady_clock::now();
-    Status st = RunWithGraphics(app, o);
-    double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    const RenderStats& s = app.System<Renderer>().stats();
-    std::printf("%-6s %s: %.1f ms per frame, %d draw calls, %d triangles -> %s\n", v.name,
-                st.ok ? "ok" : st.message.c_str(), ms / o.frames, s.drawCalls, s.triangles,
-                o.screenshot.c_str());
+  app.set_drawing(true);
+
+  std::map<std::string, Figures> results;  // "<view> q<quality> <way>": the best round
+  std::vector<std::string> order;
+  for (int round = 0; round < repeat; ++round)
+    for (const char* way : {"old", "new"}) {
+      renderer.SetOptimizedDrawing(std::string(way) == "new");
+      app.scenes().LoadSceneNow(app.scenes().IndexOf("level1"));
+      app.Step(cfg.fixedFrameTime);  // the scene starts
+      const content::IslandData& d = *content::ShippedIsland(app);
+      SceneNode* cam = app.Find("Main Camera");
+      if (!cam) {
+        std::fprintf(stderr, "no main camera\n");
+        return 1;
+      }
+      for (int q : qualities) {
+        renderer.SetQualityLevel(q);
+        for (const View& v : Views(d)) {
+          cam->SetPositionAndRotation(v.position, Quat::LookRotation(v.lookAt - v.position));
+          for (int i = 0; i < 3; ++i) app.Step(cfg.fixedFrameTime);  // uploads, shadow map
+          auto t0 = std::chrono::steady_clock::now();
+          double c0 = CpuMs();
+          for (int i = 0; i < frames; ++i) app.Step(cfg.fixedFrameTime);
+          double ms =
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                  .count() /
+              frames;
+          double cpu = (CpuMs() - c0) / frames;
+          const RenderStats& s = renderer.stats();
+          char key[64];
+          std::snprintf(key, sizeof key, "%s q%d %s", v.name.c_str(), q, way);
+          auto [it, fresh] = results.try_emplace(key, Figures{s.drawCalls, s.triangles, ms, cpu});
+          if (fresh) order.push_back(key);
+          it->second.ms = std::min(it->second.ms, ms);
+          it->second.cpu = std::min(it->second.cpu, cpu);
+          if (round > 0) continue;
+          PixelImage img;
+          std::string file = prefix + "-" + v.name + "-q" + std::to_string(q) + "-" + way + ".png";
+          if (renderer.ReadScreen(img).ok) WriteFileBytes(file, EncodePNG(img));
+        }
+      }
+    }
+  for (const std::string& key : order) {
+    const Figures& f = results[key];
+    std::printf("%s draws=%d tris=%d ms=%.1f cpu=%.1f\n", key.c_str(), f.draws, f.tris, f.ms,
+                f.cpu);
   }
+  std::printf("ratios (old / new):\n");
+  for (const std::string& key : order) {
+    if (key.size() < 4 || key.compare(key.size() - 3, 3, "new") != 0) continue;
+    std::string base = key.substr(0, key.size() - 3);
+    const Figures &o = results[base + "old"], &n = results[key];
+    std::printf("%s draws %.1fx tris %.1fx time %.1fx cpu %.1fx\n", base.c_str(),
+                double(o.draws) / std::max(1, n.draws), double(o.tris) / std::max(1, n.tris),
+                o.ms / std::max(1e-6, n.ms), o.cpu / std::max(1e-6, n.cpu));
+  }
+  app.set_drawing(false);
   std::filesystem::remove_all(dir);
   return 0;
 }

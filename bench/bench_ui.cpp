@@ -13,6 +13,7 @@
 #include "platform/app/Application.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/input/RawInput.hpp"
+#include "platform/ui/RichText.hpp"
 
 namespace {
 
@@ -36,6 +37,14 @@ void BM_UiDemoFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UiDemoFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A 300,000-character name of '<' (no '>' anywhere) against one of 'a': the
+// markup scan must stay linear, so both cost about the same.
+void BM_RichTextLongName(benchmark::State& state) {
+  const std::string name(300000, state.range(0) == 0 ? '<' : 'a');
+  for (auto _ : state) benchmark::DoNotOptimize(isl::ParseRichText(name, isl::Color::White()));
+}
+BENCHMARK(BM_RichTextLongName)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SynthesizeSoundBank(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(isl::content::BuildSoundBank());

@@ -25,3 +25,9 @@ target_link_libraries(recast_deps INTERFACE ${RECAST_LIBRARIES})
 
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
+
+# The cloud save: SHA-256 and HMAC (OpenSSL), HTTP (cpp-httplib, which is
+# built against OpenSSL, zlib and brotli), and the server's PostgreSQL store (libpq).
+find_package(OpenSSL REQUIRED)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)

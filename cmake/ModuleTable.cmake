@@ -13,7 +13,7 @@ set(ISL_MODULE_physics core scene app)
 set(ISL_MODULE_navigation core scene app physics)
 set(ISL_MODULE_animation core scene app physics)
 set(ISL_MODULE_audio core scene app)
-set(ISL_MODULE_services core time scene app input render ui)
+set(ISL_MODULE_services core time scene app input render ui storage)
 
 # Edges still to be broken (they close cycles): the scene reaches the
 # Application for its clock and the loaded scenes, the Application owns the

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "bots/BotSettings.hpp"
 #include "content/AdsPrefab.hpp"
 #include "content/Scenes.hpp"
 #include "platform/app/Application.hpp"
 #include "platform/app/TraceWriter.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/input/DesktopKeyMap.hpp"
+#include "platform/input/InputRecorder.hpp"
 #include "platform/input/InputTimeline.hpp"
 #include "platform/render/WindowDriver.hpp"
 #include "platform/services/ProfileServices.hpp"
@@ -24,7 +26,8 @@ namespace {
 
 const char* kUsage =
     "usage: islandfall [--headless] [--autoplay] [--scene NAME|INDEX] [--frames N] [--seed S] "
-    "[--data-dir DIR] [--log-file FILE] [--screenshot FILE.png] [--input FILE] [--trace FILE]";
+    "[--data-dir DIR] [--log-file FILE] [--screenshot FILE.png] [--input FILE] [--trace FILE] "
+    "[--record FILE] [--bots N]";
 
 struct Options {
   isl::AppConfig app;
@@ -32,8 +35,10 @@ struct Options {
   std::optional<long> frames;
   std::string logFile;
   std::string screenshot;
+  int bots = isl::BotSettings::kDefaultCount;
   std::string input;
   std::string trace;
+  std::string record;
 };
 
 bool ParseNumber(const std::string& s, long& out) {
@@ -90,8 +95,17 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         error = "--screenshot needs a file name";
         return false;
       }
-    } else if (a == "--input" || a == "--trace") {
-      std::string& out = a == "--input" ? o.input : o.trace;
+    } else if (a == "--bots") {
+      long n;
+      if (!value(v)) return false;
+      if (!ParseNumber(v, n) || n < 0 || n > isl::BotSettings::kMaxCount) {
+        error =
+            "--bots needs a whole number from 0 to " + std::to_string(isl::BotSettings::kMaxCount);
+        return false;
+      }
+      o.bots = static_cast<int>(n);
+    } else if (a == "--input" || a == "--trace" || a == "--record") {
+      std::string& out = a == "--input" ? o.input : a == "--trace" ? o.trace : o.record;
       if (!value(out)) return false;
       if (out.empty()) {
         error = a + " needs a file name";
@@ -112,6 +126,9 @@ isl::InputControlNames GameControls() {
   isl::InputControlNames names;
   for (const char* n : isl::controls::kAxes) names.axes.emplace_back(n);
   for (const char* n : isl::controls::kButtons) names.buttons.emplace_back(n);
+  names.axes.emplace_back(isl::input::kPointerX);
+  names.axes.emplace_back(isl::input::kPointerY);
+  names.buttons.emplace_back(isl::input::kPointer);
   return names;
 }
 
@@ -154,6 +171,7 @@ int main(int argc, char** argv) {
   if (!window) opt.app.headless = true;
   isl::Application app(opt.app);
   isl::InstallProfileServices(app);
+  isl::SetBotCount(app, opt.bots);
   isl::content::RegisterScenes(app);
   app.System<isl::DesktopKeyMap>();
   isl::content::RegisterAdsServices(app);
@@ -178,6 +196,11 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  isl::InputRecorder recorder(app);
+  if (!opt.record.empty() && !recorder.Open(opt.record, error)) {
+    std::fprintf(stderr, "islandfall: %s\n", error.c_str());
+    return 2;
+  }
   app.scenes().LoadSceneNow(index);
   std::unique_ptr<isl::InputReplay> replay;
   if (!opt.input.empty()) replay = std::make_unique<isl::InputReplay>(app, std::move(timeline));
@@ -185,6 +208,9 @@ int main(int argc, char** argv) {
     isl::DriverOptions d;
     d.screenshot = opt.screenshot;
     d.offscreen = !window;
+    // A recorded or replayed run steps at the fixed frame time, so that its
+    // record replays it frame for frame.
+    d.fixedStep = !opt.record.empty() || !opt.input.empty();
     // A screenshot with no frame count shows the scene after its first second.
     d.frames = opt.frames ? *opt.frames : (opt.screenshot.empty() ? -1 : 60);
     isl::Status st = isl::RunWithGraphics(app, d);

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/animation/AnimationDriver.hpp"
 #include "platform/animation/AnimationGraph.hpp"
 
 namespace isl {
@@ -14,6 +15,9 @@ namespace content {
 /// The player's state machine: locomotion, jumps and falls, the plane drop,
 /// climbs, healing, death and the upper-body weapon layers 1 to 5.
 std::shared_ptr<const AnimationGraph> PlayerAnimGraph();
+/// The player's ground speeds for its locomotion blend ("Speed" 0.5 walks,
+/// 1 runs, 2 sprints), crouched and aiming.
+LocomotionTuning PlayerLocomotion();
 /// The bot's state machine: locomotion, look-around, landing, parachute,
 /// dance, two deaths, the weapon layer and the shooting layer 2.
 std::shared_ptr<const AnimationGraph> BotAnimGraph();

@@ -9,6 +9,8 @@ namespace isl::content {
 
 namespace {
 constexpr int kUiLayer = 5;
+/// Round markers of the weapon HUD: as many as the largest magazine holds.
+constexpr int kMagMarkers = 32;
 using uikit::Place;
 }  // namespace
 
@@ -32,13 +34,18 @@ SceneNode& BuildGameControllerWithHud(Scene& scene) {
   uikit::CreateImage(weaponHud, "Weapon", {{0, 0.5f}, {120, 72}, {70, 0}}, Color{1, 1, 1, 0})
       .raycastTarget = false;
   SceneNode& data = uikit::CreateRect(weaponHud, "Data", {{1, 0.5f}, {170, 86}, {-95, 0}});
-  Text& mag = uikit::CreateText(data, "Mag", "0/0", 34, {{0.5f, 1}, {170, 46}, {0, -24}},
-                                TextAnchor::MiddleRight);
-  mag.bold = true;
-  mag.raycastTarget = false;
-  uikit::CreateText(data, "Label", "", 18, {{0.5f, 0}, {170, 30}, {0, 18}}, TextAnchor::MiddleRight,
-                    Color{0.85f, 0.88f, 0.9f})
-      .raycastTarget = false;
+  // One marker per round of the magazine, filled while loaded.
+  SceneNode& mag = uikit::CreateRect(data, "Mag", {{0.5f, 0}, {170, 14}, {0, 14}});
+  for (int i = 0; i < kMagMarkers; ++i) {
+    float x = -85 + 2.5f + i * (170.0f / kMagMarkers);
+    uikit::CreateImage(mag, "Round", {{0.5f, 0.5f}, {3, 12}, {x, 0}}, Color{1, 1, 1, 0})
+        .raycastTarget = false;
+  }
+  // The magazine and reserve counts, "30/90".
+  Text& label = uikit::CreateText(data, "Label", "", 34, {{0.5f, 1}, {170, 46}, {0, -20}},
+                                  TextAnchor::MiddleRight);
+  label.bold = true;
+  label.raycastTarget = false;
 
   // Top centre: the zone's countdown (or the time trial's clock).
   Text& timer = uikit::CreateText(hud, "Timer", "", 26, {{0.5f, 1}, {360, 40}, {0, -110}});

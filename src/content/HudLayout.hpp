@@ -10,7 +10,7 @@ namespace content {
 
 /// "GameController" (tagged "GameController") carrying the "ScreenHUD"
 /// canvas with "WeaponHUD/Weapon" (the weapon's icon), "WeaponHUD/Data/Mag"
-/// (rounds) and "WeaponHUD/Data/Label" (the weapon's name), and the timer
+/// (one marker per round) and "WeaponHUD/Data/Label" ("magazine/reserve"), and the timer
 /// label "ScreenHUD/Timer". Returns the game controller node.
 SceneNode& BuildGameControllerWithHud(Scene& scene);
 

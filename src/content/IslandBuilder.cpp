@@ -6,6 +6,8 @@
 #include "platform/app/Application.hpp"
 #include "platform/render/MeshFactory.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/render/StaticBatch.hpp"
 #include "platform/scene/Scene.hpp"
 
 namespace isl::content {
@@ -34,6 +36,36 @@ const char* PropName(PropKind k) {
       return "Bush";
   }
   return "Prop";
+}
+
+// Metres (before the quality preset's detail scale) where coarser meshes take
+// over; measured from the nearest point of what is drawn.
+constexpr int kTerrainChunkCells = 32;
+constexpr float kTerrainHalfStepAt = 200, kTerrainQuarterStepAt = 480;
+constexpr float kBuildingSimpleAt = 90, kBuildingShellAt = 260;
+constexpr float kBuildingCell = 64;  // ground-plan cell of a merged block of houses
+constexpr float kTreeFarAt = 70, kTreeDistantAt = 220, kBushFarAt = 45, kBushCullAt = 160;
+constexpr float kRockFarAt = 70, kSmallRockCullAt = 250;
+
+void AddTerrainChunks(Scene& scene, SceneNode& terrain, const IslandData& d) {
+  int cells = d.terrain.resolution - 1;
+  // Deep enough to cover the largest height step a coarser neighbour skips.
+  float skirt = 4 * d.terrain.cellSize();
+  for (int j = 0; j < cells; j += kTerrainChunkCells)
+    for (int i = 0; i < cells; i += kTerrainChunkCells) {
+      char name[48];
+      std::snprintf(name, sizeof name, "Chunk %d,%d", i / kTerrainChunkCells,
+                    j / kTerrainChunkCells);
+      SceneNode& n = scene.CreateNode(name, &terrain);
+      auto& mr = n.AddComponent<MeshRenderer>(
+          MakeTerrainChunkMesh(d, i, j, kTerrainChunkCells, 1, skirt), Material{});
+      // The island's hills are low: sun and slope shade them; what stands on
+      // them casts the shadows.
+      mr.castShadows = false;
+      mr.lods = {
+          {MakeTerrainChunkMesh(d, i, j, kTerrainChunkCells, 2, skirt), kTerrainHalfStepAt},
+          {MakeTerrainChunkMesh(d, i, j, kTerrainChunkCells, 4, skirt), kTerrainQuarterStepAt}};
+    }
 }
 
 }  // namespace
@@ -65,11 +97,18 @@ IslandNodes BuildIsland(Scene& scene, std::shared_ptr<const IslandData> island) 
   terrain.set_tag("Ground");
   out.terrain = &terrain;
   terrain.set_position({d.terrain.minX(), 0, d.terrain.minZ()});
-  terrain.AddComponent<MeshRenderer>(MakeTerrainMesh(d), Material{});
+  // Drawn in chunks with coarser levels afar, unless the renderer draws the plain way.
+  const bool light = scene.app().System<Renderer>().optimizedDrawing();
+  if (light)
+    AddTerrainChunks(scene, terrain, d);
+  else
+    terrain.AddComponent<MeshRenderer>(MakeTerrainMesh(d), Material{});
   // The sea bed beyond the terrain's edge, so the sea looks the same all the way out.
   SceneNode& bed = scene.CreateNode("SeaBed", &root);
   bed.set_position({0, d.terrain.MinHeight() - 0.5f, 0});
-  bed.AddComponent<MeshRenderer>(MakePlane(8000, 8000, 1, {0.5f, 0.5f, 0.4f}), Material{});
+  // Flat under everything: it casts no shadow worth a shadow pass.
+  bed.AddComponent<MeshRenderer>(MakePlane(8000, 8000, 1, {0.5f, 0.5f, 0.4f}), Material{})
+      .castShadows = false;
 
   SceneNode& buildings = scene.CreateNode("Buildings", &root);
   std::vector<SceneNode*> groups;
@@ -81,6 +120,7 @@ IslandNodes BuildIsland(Scene& scene, std::shared_ptr<const IslandData> island) 
     s.AddComponent<MeshRenderer>(MakeStreetsMesh(t), Material{});
   }
   SceneNode& outskirts = scene.CreateNode("Outskirts", &buildings);
+  std::vector<MeshRenderer*> houses;
   for (size_t i = 0; i < d.buildings.size(); ++i) {
     const PlacedBuilding& b = d.buildings[i];
     SceneNode* parent = b.town >= 0 ? groups[b.town] : &outskirts;
@@ -88,10 +128,16 @@ IslandNodes BuildIsland(Scene& scene, std::shared_ptr<const IslandData> island) 
     n.set_position(b.position);
     n.set_rotation(b.rotation());
     out.buildings.push_back(&n);
-    n.AddComponent<MeshRenderer>(
-        MakeBuildingMesh(b.layout, int(i * 7 + b.layout.floorHeights.size())),
-        Material{Color::White(), false, true});
+    int paint = int(i * 7 + b.layout.floorHeights.size());
+    auto& mr = n.AddComponent<MeshRenderer>(MakeBuildingMesh(b.layout, paint),
+                                            Material{Color::White(), false, true});
+    if (light) {
+      mr.lods = {{MakeBuildingMesh(b.layout, paint, BuildingDetail::Simple), kBuildingSimpleAt},
+                 {MakeBuildingMesh(b.layout, paint, BuildingDetail::Shell), kBuildingShellAt}};
+      houses.push_back(&mr);
+    }
   }
+  if (light) BatchStatic(scene, scene.CreateNode("Merged Buildings", &root), houses, kBuildingCell);
 
   PropMeshes props;
   SceneNode& rocks = scene.CreateNode("Rocks", &root);
@@ -101,7 +147,11 @@ IslandNodes BuildIsland(Scene& scene, std::shared_ptr<const IslandData> island) 
     n.set_position(p.position);
     n.set_rotation(Quat::Euler(0, p.yaw, 0));
     n.set_localScale(Vec3::One() * p.scale);
-    n.AddComponent<MeshRenderer>(props.Get(p.kind, p.variant), Material{});
+    auto& mr = n.AddComponent<MeshRenderer>(props.Get(p.kind, p.variant), Material{});
+    if (light) {
+      mr.lods = {{props.GetFar(p.kind, p.variant), kRockFarAt}};
+      if (p.scale < 1.5f) mr.cullDistance = kSmallRockCullAt;
+    }
     out.rocks.push_back(&n);
   }
   SceneNode& trees = scene.CreateNode("Trees", &root);
@@ -111,8 +161,16 @@ IslandNodes BuildIsland(Scene& scene, std::shared_ptr<const IslandData> island) 
     n.set_position(p.position);
     n.set_rotation(Quat::Euler(0, p.yaw, 0));
     n.set_localScale(Vec3::One() * p.scale);
-    n.AddComponent<MeshRenderer>(props.Get(p.kind, p.variant), Material{});
-    if (p.kind == PropKind::Bush) n.set_layer(12);  // foliage: shots pass through
+    auto& mr = n.AddComponent<MeshRenderer>(props.Get(p.kind, p.variant), Material{});
+    bool bush = p.kind == PropKind::Bush;
+    if (light) {
+      mr.lods = {{props.GetFar(p.kind, p.variant), bush ? kBushFarAt : kTreeFarAt}};
+      if (bush)
+        mr.cullDistance = kBushCullAt;
+      else
+        mr.lods.push_back({props.GetDistant(p.kind, p.variant), kTreeDistantAt});
+    }
+    if (bush) n.set_layer(12);  // foliage: shots pass through
     out.trees.push_back(&n);
   }
   return out;

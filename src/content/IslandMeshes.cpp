@@ -115,7 +115,152 @@ MeshPtr BushMesh(int variant) {
   return m;
 }
 
+// Distant versions: a few pixels tall, a crown without a trunk reads the same.
+MeshPtr DistantPropMesh(PropKind kind, int variant) {
+  auto m = std::make_shared<Mesh>();
+  int v = variant % 3;
+  if (kind == PropKind::Pine) {
+    m->name = "Pine distant";
+    float h = 7.5f + v * 1.5f;
+    AppendMesh(*m, *MakeCone(2.3f, h * 0.95f, 3), {0, h * 0.1f + h * 0.475f, 0}, {}, Vec3::One(),
+               Color{0.16f + 0.03f * v, 0.38f, 0.2f} * 1.04f);
+  } else {
+    m->name = "Tree distant";
+    AppendMesh(*m, *MakeSphere(1.0f, 4, 2), {0.1f, 4.2f, 0}, {}, {3.0f, 2.8f, 3.0f},
+               Color{0.3f + 0.05f * v, 0.55f, 0.22f});
+  }
+  m->MarkChanged();
+  return m;
+}
+
+// Far versions: the same silhouette and colours with a fraction of the faces.
+MeshPtr FarPropMesh(PropKind kind, int variant) {
+  auto m = std::make_shared<Mesh>();
+  switch (kind) {
+    case PropKind::Rock: {
+      m->name = "Rock far";
+      float squash = 0.55f + 0.12f * float(variant);
+      AppendMesh(*m, *MakeSphere(1.0f, 5, 3), {0, squash * 0.8f, 0}, {}, {1.2f, squash, 1.0f},
+                 variant % 2 ? Color{0.62f, 0.6f, 0.56f} : Color{0.5f, 0.49f, 0.47f});
+      break;
+    }
+    case PropKind::Pine: {
+      m->name = "Pine far";
+      int v = variant % 3;
+      Color bark{0.4f, 0.28f, 0.18f}, needles{0.16f + 0.03f * v, 0.38f, 0.2f};
+      float h = 7.5f + v * 1.5f;
+      AppendMesh(*m, *MakeCylinder(0.28f, h * 0.5f, 3), {0, h * 0.25f, 0}, {}, Vec3::One(), bark);
+      float ch = h * 0.86f;
+      AppendMesh(*m, *MakeCone(2.3f, ch, 5), {0, h * 0.28f + ch * 0.5f, 0}, {}, Vec3::One(),
+                 needles * 1.04f);
+      break;
+    }
+    case PropKind::BroadTree: {
+      m->name = "Tree far";
+      int v = variant % 3;
+      Color bark{0.42f, 0.3f, 0.2f}, leaves{0.3f + 0.05f * v, 0.55f, 0.22f};
+      AppendMesh(*m, *MakeCylinder(0.32f, 3.6f, 3), {0, 1.8f, 0}, {}, Vec3::One(), bark);
+      AppendMesh(*m, *MakeSphere(1.0f, 5, 3), {0.1f, 4.5f, 0}, {}, {3.0f, 2.4f, 3.0f}, leaves);
+      break;
+    }
+    case PropKind::Bush: {
+      m->name = "Bush far";
+      Color leaves{0.28f, 0.5f + 0.04f * (variant % 3), 0.2f};
+      AppendMesh(*m, *MakeSphere(1.0f, 4, 3), {0.2f, 0.5f, 0.1f}, {}, {1.2f, 0.7f, 1.1f}, leaves);
+      break;
+    }
+  }
+  m->MarkChanged();
+  return m;
+}
+
 }  // namespace
+
+MeshPtr MakeTerrainChunkMesh(const IslandData& d, int i0, int j0, int cells, int step,
+                             float skirt) {
+  const TerrainGrid& src = d.terrain;
+  const int last = src.resolution - 1;
+  const float cs = src.cellSize();
+  const Vec3 corner{src.minX(), 0, src.minZ()};
+  auto h = [&](int i, int j) {
+    i = Clamp(i, 0, last);
+    j = Clamp(j, 0, last);
+    return src.heights[size_t(j) * src.resolution + size_t(i)];
+  };
+  // Corners in the terrain node's frame (its origin at the grid's corner).
+  auto p = [&](int i, int j) { return Vec3{i * cs, h(i, j), j * cs}; };
+  auto m = std::make_shared<Mesh>();
+  m->name = "Terrain chunk";
+  // A coarse face takes the mean colour of the fine faces under it, so the
+  // island keeps its look from afar instead of showing one sample's jitter.
+  auto fineColour = [&](int i, int j) {
+    Vec3 a = p(i, j), b = p(i + 1, j), c = p(i + 1, j + 1), e = p(i, j + 1);
+    Vec3 n = Cross(c - a, b - e);
+    if (n.y < 0) n = -n;
+    return TerrainColor(d, (a + b + c + e) * 0.25f + corner, n.Normalized());
+  };
+  auto coarseColour = [&](int i, int j, int ni, int nj) {
+    Color sum{0, 0, 0, 0};
+    int count = 0;
+    for (int y = j; y < nj; ++y)
+      for (int x = i; x < ni; ++x, ++count) {
+        Color c = fineColour(x, y);
+        sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b, 0};
+      }
+    return Color{sum.r / count, sum.g / count, sum.b / count, 1};
+  };
+  auto tri = [&](Vec3 a, Vec3 b, Vec3 c, const Color* colour) {
+    Vec3 n = Cross(b - a, c - a);
+    if (n.y < 0) {
+      std::swap(b, c);
+      n = -n;
+    }
+    m->AddTriangle(a, b, c,
+                   colour ? *colour : TerrainColor(d, (a + b + c) / 3.0f + corner, n.Normalized()));
+  };
+  int i1 = std::min(i0 + cells, last), j1 = std::min(j0 + cells, last);
+  for (int j = j0; j < j1; j += step)
+    for (int i = i0; i < i1; i += step) {
+      int ni = std::min(i + step, i1), nj = std::min(j + step, j1);
+      Vec3 a = p(i, j), b = p(ni, j), c = p(ni, nj), e = p(i, nj);
+      Color mean;
+      const Color* colour = nullptr;
+      if (step > 1) {
+        mean = coarseColour(i, j, ni, nj);
+        colour = &mean;
+      }
+      // Alternate the diagonal so the facets do not all lean one way.
+      if (((i + j) / step) & 1) {
+        tri(a, b, c, colour);
+        tri(a, c, e, colour);
+      } else {
+        tri(a, b, e, colour);
+        tri(b, c, e, colour);
+      }
+    }
+  if (skirt > 0) {
+    // A curtain below each edge, seen from both sides, hides the slits where
+    // a neighbour of another level of detail meets this one.
+    auto curtain = [&](Vec3 a, Vec3 b) {
+      Vec3 da = a - Vec3{0, skirt, 0}, db = b - Vec3{0, skirt, 0};
+      Color c = TerrainColor(d, (a + b) * 0.5f + corner, Vec3::Up());
+      m->AddQuad(a, b, db, da, c);
+      m->AddQuad(b, a, da, db, c);
+    };
+    for (int i = i0; i < i1; i += step) {
+      int ni = std::min(i + step, i1);
+      curtain(p(i, j0), p(ni, j0));
+      curtain(p(ni, j1), p(i, j1));
+    }
+    for (int j = j0; j < j1; j += step) {
+      int nj = std::min(j + step, j1);
+      curtain(p(i0, nj), p(i0, j));
+      curtain(p(i1, j), p(i1, nj));
+    }
+  }
+  m->MarkChanged();
+  return m;
+}
 
 MeshPtr MakeTerrainMesh(const IslandData& d) {
   const TerrainGrid& src = d.terrain;
@@ -133,12 +278,34 @@ MeshPtr MakeTerrainMesh(const IslandData& d) {
   return m;
 }
 
-MeshPtr MakeBuildingMesh(const BuildingLayout& L, int paint) {
+MeshPtr MakeBuildingMesh(const BuildingLayout& L, int paint, BuildingDetail detail) {
   const Paint& p = kPaints[unsigned(paint) % std::size(kPaints)];
   auto m = std::make_shared<Mesh>();
   m->name = BuildingKindName(L.kind);
   auto box = MakeBox(Vec3::One());
+  if (detail == BuildingDetail::Shell) {
+    // From far off a house reads as its walls' block under its roof.
+    Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (const BoxPiece& piece : L.pieces) {
+      if (piece.kind != PieceKind::Wall) continue;
+      Vec3 e = piece.rotation * piece.halfExtents;
+      Vec3 a{std::fabs(e.x), std::fabs(e.y), std::fabs(e.z)};
+      lo = Min(lo, piece.center - a);
+      hi = Max(hi, piece.center + a);
+    }
+    if (lo.x < hi.x) AppendMesh(*m, *box, (lo + hi) * 0.5f, {}, hi - lo, p.wall);
+    for (const BoxPiece& piece : L.pieces)
+      if (piece.kind == PieceKind::Roof)
+        AppendMesh(*m, *box, piece.center, piece.rotation, piece.halfExtents * 2, p.roof);
+    m->MarkChanged();
+    return m;
+  }
+  const bool simple = detail == BuildingDetail::Simple;
   for (const BoxPiece& piece : L.pieces) {
+    // Stairs, docks and upper floors are not seen from afar.
+    if (simple && (piece.kind == PieceKind::Ramp || piece.kind == PieceKind::Ledge ||
+                   (piece.kind == PieceKind::Slab && piece.center.y > 0.5f)))
+      continue;
     Color c = p.wall;
     switch (piece.kind) {
       case PieceKind::Slab:
@@ -163,7 +330,7 @@ MeshPtr MakeBuildingMesh(const BuildingLayout& L, int paint) {
   }
   // Frames round the windows so the holes read as windows from afar.
   for (const Opening& o : L.openings) {
-    if (o.kind != OpeningKind::Window) continue;
+    if (simple || o.kind != OpeningKind::Window) continue;
     Vec3 along = Cross(Vec3::Up(), o.outward);
     Vec3 front = o.center + o.outward * (BuildingDims::kWall * 0.5f + 0.02f);
     Vec3 sill = front + Vec3{0, o.bottom - o.center.y, 0};
@@ -174,6 +341,21 @@ MeshPtr MakeBuildingMesh(const BuildingLayout& L, int paint) {
   }
   m->MarkChanged();
   return m;
+}
+
+MeshPtr PropMeshes::GetDistant(PropKind kind, int variant) {
+  if (kind != PropKind::Pine && kind != PropKind::BroadTree) return nullptr;
+  int v = ((variant % 4) + 4) % 4;
+  MeshPtr& slot = distant[size_t(kind)][size_t(v)];
+  if (!slot) slot = DistantPropMesh(kind, v);
+  return slot;
+}
+
+MeshPtr PropMeshes::GetFar(PropKind kind, int variant) {
+  int v = ((variant % 4) + 4) % 4;
+  MeshPtr& slot = far[size_t(kind)][size_t(v)];
+  if (!slot) slot = FarPropMesh(kind, v);
+  return slot;
 }
 
 MeshPtr PropMeshes::Get(PropKind kind, int variant) {

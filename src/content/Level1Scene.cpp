@@ -1,7 +1,12 @@
+#include "content/BotCrowd.hpp"
 #include "content/Level1Layout.hpp"
+#include "content/LootSpread.hpp"
 #include "content/MapsHud.hpp"
+#include "content/PlayerArmament.hpp"
+#include "content/PlayerPrefab.hpp"
 #include "content/ProfileObjects.hpp"
 #include "content/Scenes.hpp"
+#include "content/ZoneDisplay.hpp"
 #include "content/ZonePrefab.hpp"
 #include "platform/scene/Scene.hpp"
 
@@ -17,6 +22,11 @@ void BuildLevel1Scene(Scene& scene) {
   BuildMapsHud(scene);
   AddPlayerData(scene);
   AddOutfitApplier(scene, "Player");
+  BuildMatchBots(scene);       // the bots, their seats and drops, and the HUD warning
+  BuildMatchPlayer(scene);     // the player's behaviours; the plane drop activates them
+  BuildPlayerArmament(scene);  // weapons, health, hand IK and zone damage on the player; their HUD
+  BuildZoneDisplay(scene);     // the zone wall and the zone on the maps
+  BuildLootSpread(scene);      // weapons and loot over the loot points
 }
 
 }  // namespace isl::content

@@ -1,3 +1,4 @@
+#include "content/AdsPrefab.hpp"
 #include "content/LobbyLayout.hpp"
 #include "content/MapsHud.hpp"
 #include "content/ProfileObjects.hpp"
@@ -11,10 +12,13 @@ void BuildLobbyScene(Scene& scene) {
   cam.set_tag("MainCamera");
   cam.set_localPosition({0, 2, -10});
   // Each subsystem adds its objects below, one call per part.
-  BuildLobbyObjects(scene);
+  SceneNode& set = BuildLobbyObjects(scene);
   BuildPlaneFlyover(scene, {-520, 110, 450}, {0, 120, 460}, {520, 110, 450});  // in the backdrop
   AddLobbyProfile(scene);
-  AddOutfitApplier(scene, "Stage/PlayerMenu");
+  // The menu dresses the lobby figure from the profile.
+  AddOutfitApplier(scene, "Stage/PlayerMenu", /*wearStoredKeys=*/false);
+  BuildLobbyMenu(scene, set);
+  BuildAdManager(scene);  // gone at once when the startup scene's manager lives on
 }
 
 }  // namespace isl::content

@@ -142,6 +142,16 @@ void UpperLayers(AnimationGraph& g) {
 
 }  // namespace
 
+LocomotionTuning PlayerLocomotion() {
+  LocomotionTuning t;
+  t.walkSpeed = 1.8f;
+  t.runSpeed = 4.0f;
+  t.sprintSpeed = 6.5f;
+  t.crouchSpeed = 1.6f;
+  t.aimSpeed = 2.2f;
+  return t;
+}
+
 std::shared_ptr<const AnimationGraph> PlayerAnimGraph() {
   static const std::shared_ptr<const AnimationGraph> graph = [] {
     auto g = std::make_shared<AnimationGraph>();

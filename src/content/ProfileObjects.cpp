@@ -13,7 +13,11 @@
 namespace isl::content {
 
 SavePlayerData& AddPlayerData(Scene& scene) {
-  return scene.CreateNode("PlayerData").AddComponent<SavePlayerData>();
+  auto& data = scene.CreateNode("PlayerData").AddComponent<SavePlayerData>();
+  // A new player starts in short hair: the first three hair-or-hat entries
+  // are the helmets found in the match.
+  data.hat = 4;
+  return data;
 }
 
 void AddGameServicesLogin(Scene& scene) {
@@ -37,13 +41,21 @@ NameSetupUI& AddNamePrompt(Scene& scene, SavePlayerData& saveData) {
   ui.nameInput = &input;
   ui.saveData = &saveData;
   confirm.onClick.AddListener(ui, &NameSetupUI::ConfirmName);
+  // Enter confirms as the button does; the prompt's own rules decide.
+  input.onSubmit.AddListener(ui, [](NameSetupUI& prompt, const std::string& text) {
+    if (prompt.ConfirmName(text)) return;
+    // Too short: the prompt stays, and so does the keyboard.
+    if (prompt.nameInput) prompt.nameInput->Focus();
+  });
   return ui;
 }
 
 ShowPlayerName& AddPlayerNameLabel(Scene& scene) {
   SceneNode& canvas = uikit::CreateCanvas(scene, "PlayerNameHUD", {1280, 720}, 5);
-  Text& text = uikit::CreateText(canvas, "PlayerName", "", 24, {{0, 1}, {360, 40}, {24, -20}},
+  // In the lobby's player card, beside the rank badge.
+  Text& text = uikit::CreateText(canvas, "PlayerName", "", 26, {{0, 1}, {320, 40}, {124, -28}},
                                  TextAnchor::MiddleLeft);
+  text.shadowColor = Color{0, 0, 0, 0.55f};
   text.bold = true;
   auto& show = canvas.AddComponent<ShowPlayerName>();
   show.nameText = &text;
@@ -56,7 +68,7 @@ void AddLobbyProfile(Scene& scene) {
   AddPlayerNameLabel(scene);
 }
 
-void AddOutfitApplier(Scene& scene, const char* path) {
+void AddOutfitApplier(Scene& scene, const char* path, bool wearStoredKeys) {
   SceneNode* figure = scene.FindPath(path);
   if (!figure) {
     Log::Warning(std::string("outfit: no figure at \"") + path + "\" to dress");
@@ -64,7 +76,7 @@ void AddOutfitApplier(Scene& scene, const char* path) {
   }
   auto& cloth = figure->AddComponent<ClothManager>();
   BindOutfitPieces(cloth, *figure);
-  figure->AddComponent<LoadOutfit>().cloth = &cloth;
+  if (wearStoredKeys) figure->AddComponent<LoadOutfit>().cloth = &cloth;
 }
 
 }  // namespace isl::content

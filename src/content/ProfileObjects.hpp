@@ -19,8 +19,9 @@ NameSetupUI& AddNamePrompt(Scene& scene, SavePlayerData& saveData);
 ShowPlayerName& AddPlayerNameLabel(Scene& scene);
 /// Everything the lobby holds of the profile: the store, the prompt and the label.
 void AddLobbyProfile(Scene& scene);
-/// Puts the outfit applier on a dressed figure (its pieces bound) and dresses
-/// it from the stored outfit keys on its first frame. Warns if `path` is missing.
-void AddOutfitApplier(Scene& scene, const char* path);
+/// Puts the outfit applier on a dressed figure (its pieces bound) and, when
+/// `wearStoredKeys`, dresses it from the stored outfit keys on its first frame
+/// (LoadOutfit). Warns if `path` is missing.
+void AddOutfitApplier(Scene& scene, const char* path, bool wearStoredKeys = true);
 }  // namespace content
 }  // namespace isl

@@ -147,6 +147,20 @@ SoundBank BuildSoundBank() {
   }
   s.pickUp = Finish("pick-up", Notes(Wave::Square, {7, 12, 19}, 0.06f, 0.15f, 0.04f), 0.6f);
   s.drop = Finish("drop", Thud(0.25f, 120, 600, 31));
+  {
+    // A spent case: a bright clink and a smaller one as it bounces.
+    Buffer b;
+    for (int bounce = 0; bounce < 2; ++bounce) {
+      float gain = bounce ? 0.45f : 1.0f;
+      Buffer ring = Tone(Wave::Sine, 3900, 3800, 0.09f);
+      Envelope(ring, 0.0005f, 0.025f);
+      Buffer over = Tone(Wave::Sine, 6100, 6000, 0.06f);
+      Envelope(over, 0.0005f, 0.015f);
+      MixInto(b, ring, bounce * 0.09f, gain);
+      MixInto(b, over, bounce * 0.09f, gain * 0.5f);
+    }
+    s.shell = Finish("shell", b, 0.5f);
+  }
   for (int i = 0; i < 4; ++i) {
     Buffer f = Thud(0.12f, 90.0f + i * 12, 700.0f + i * 150, 40 + i);
     Buffer grit = Noise(0.06f, 50 + i, 0.3f);
@@ -232,7 +246,7 @@ SoundBank BuildSoundBank() {
 
 std::vector<AudioClipPtr> SoundBank::All() const {
   std::vector<AudioClipPtr> v = {
-      pistolShot, smgShot,   rifleShot, shotgunShot, sniperShot,  reload,      pickUp,      drop,
+      pistolShot, smgShot,   rifleShot, shotgunShot, sniperShot,  reload,      pickUp,      drop,  shell,
       landing,    parachute, pain,      death,       shout,       warningBeep, helmetBreak, heal,
       levelUp,    win,       lose,      laughter,    buttonClick, music};
   v.insert(v.end(), footsteps.begin(), footsteps.end());

@@ -15,7 +15,7 @@ namespace isl::content {
 
 struct SoundBank {
   AudioClipPtr pistolShot, smgShot, rifleShot, shotgunShot, sniperShot;
-  AudioClipPtr reload, pickUp, drop;
+  AudioClipPtr reload, pickUp, drop, shell;
   std::vector<AudioClipPtr> footsteps;
   AudioClipPtr landing, parachute, pain, death, shout, warningBeep, helmetBreak, heal;
   AudioClipPtr levelUp, win, lose, laughter, buttonClick, music;

@@ -109,12 +109,22 @@ SceneNode& BuildTouchControls(Scene& scene) {
   count.shadowColor = Color{0, 0, 0, 0.8f};
 
   // The pick-up list: shown by the loot while it holds buttons.
+  // Left of centre, clear of the crosshair and of the left thumb's buttons.
   ScrollList& list =
-      uikit::CreateScrollList(canvasNode, "PickUP-Items-List", {{1, 0.5f}, {260, 300}, {-480, 40}});
+      uikit::CreateScrollList(canvasNode, "PickUP-Items-List", {{0, 0.5f}, {250, 230}, {250, 20}});
+  if (Image* back = list.node().GetComponent<Image>()) back->color = Color{0, 0, 0, 0.18f};
   SceneNode& content = list.content->node();
+  // The entry's icon carries its own backdrop; the name sits on its right.
   Button& sample = uikit::CreateButton(content, "ButtonSample", "", {{0.5f, 1}, {240, 64}, {}},
-                                       Color{0.15f, 0.17f, 0.22f, 0.9f});
+                                       Color::White());
   sample.node().GetComponent<Image>()->type = Image::Type::Simple;
+  if (SceneNode* label = sample.node().Find("Text")) {
+    label->GetComponent<RectTransform>()->Stretch(118, 4, 8, 4);
+    Text* t = label->GetComponent<Text>();
+    t->fontSize = 15;
+    t->alignment = TextAnchor::MiddleRight;
+    t->raycastTarget = false;
+  }
   sample.node().SetActive(false);
   list.node().SetActive(false);
   return rig;

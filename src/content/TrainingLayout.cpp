@@ -22,6 +22,8 @@ namespace {
 // shooting stages behind their start switches, then the finish switch.
 constexpr Vec3 kStart{0, 0, -40};
 constexpr float kHalfWidth = 30, kSouth = -50, kNorth = 72;
+// The tallest ledge the character climbs onto (its hanging climb).
+constexpr float kHighLedge = 1.9f;
 
 /// A solid box standing on the ground at `base` (its bottom centre).
 SceneNode& Block(Scene& scene, SceneNode& parent, const std::string& name, Vec3 base, Vec3 size,
@@ -123,17 +125,20 @@ void BuildTrainingCourse(Scene& scene) {
   SceneNode& course = scene.CreateNode("Course");
   SceneNode& lane = scene.CreateNode("Obstacles", &course);
   // One of each climb the character knows, left to right across the lane:
-  // a low wall, a ledge to climb onto, and a wall with a window to climb through.
+  // a high ledge, a low wall, a ledge to climb onto, and a wall with a window
+  // to climb through. Far enough from the start for a run up.
   Color stone{0.7f, 0.68f, 0.62f};
-  Block(scene, lane, "Low Wall", {-8, 0, -28}, {4, BuildingDims::kLowWall, 0.3f}, stone);
-  Block(scene, lane, "Ledge", {0, 0, -27}, {4, BuildingDims::kLedge, 2.0f}, stone);
+  constexpr float kLane = -24;
+  Block(scene, lane, "High Ledge", {-16, 0, kLane + 1}, {4, kHighLedge, 2.0f}, stone);
+  Block(scene, lane, "Low Wall", {-8, 0, kLane}, {4, BuildingDims::kLowWall, 0.3f}, stone);
+  Block(scene, lane, "Ledge", {0, 0, kLane + 1}, {4, BuildingDims::kLedge, 2.0f}, stone);
   SceneNode& window = scene.CreateNode("Window Wall", &lane);
-  window.set_position({8, 0, -28});
+  window.set_position({8, 0, kLane});
   const float sill = BuildingDims::kSillHeight, head = BuildingDims::kWindowTop, top = 3.5f;
-  Block(scene, window, "Below", {8, 0, -28}, {4, sill, 0.3f}, stone);
-  Block(scene, window, "Left", {6.5f, sill, -28}, {1, top - sill, 0.3f}, stone);
-  Block(scene, window, "Right", {9.5f, sill, -28}, {1, top - sill, 0.3f}, stone);
-  Block(scene, window, "Above", {8, head, -28}, {2, top - head, 0.3f}, stone);
+  Block(scene, window, "Below", {8, 0, kLane}, {4, sill, 0.3f}, stone);
+  Block(scene, window, "Left", {6.5f, sill, kLane}, {1, top - sill, 0.3f}, stone);
+  Block(scene, window, "Right", {9.5f, sill, kLane}, {1, top - sill, 0.3f}, stone);
+  Block(scene, window, "Above", {8, head, kLane}, {2, top - head, 0.3f}, stone);
 
   // A cottage to clear on the east side.
   BuildingLayout cottage = MakeBuildingLayout(BuildingKind::Cottage);

@@ -71,11 +71,23 @@ void WearProfileOutfit(ClothManager& cloth, const ProfileRecord& p) {
 }
 
 void BindOutfitPieces(ClothManager& cloth, SceneNode& figure) {
+  // Only the figure's own outfit: a dressed figure keeps its items under
+  // "Outfit" (defaults under "Outfit/Defaults"), while its skeleton holds a
+  // bone "Head" and mesh parts named after the items. A deep search by name
+  // would meet those first.
+  SceneNode* root = figure.Find("Outfit");
+  if (!root) root = &figure;
+  SceneNode* defaults = root->Find("Defaults");
   auto group = [&](const char* name) {
     std::vector<Ref<SceneNode>> out;
-    if (SceneNode* g = figure.FindDeep(name))
+    if (SceneNode* g = root->Find(name))
       for (auto& ch : g->children()) out.emplace_back(ch.get());
     return out;
+  };
+  auto part = [&](const char* name) -> SceneNode* {
+    if (defaults)
+      if (SceneNode* n = defaults->Find(name)) return n;
+    return root->Find(name);
   };
   cloth.Bags = group("Bags");
   cloth.Jackets = group("Jackets");
@@ -83,10 +95,10 @@ void BindOutfitPieces(ClothManager& cloth, SceneNode& figure) {
   cloth.Shoes = group("Shoes");
   cloth.Head = group("Head");
   cloth.HatsHelmet = group("HatsHelmet");
-  cloth.M_Head = figure.FindDeep("M_Head");
-  cloth.M_Body = figure.FindDeep("M_Body");
-  cloth.M_Lags = figure.FindDeep("M_Lags");
-  cloth.M_Foot = figure.FindDeep("M_Foot");
+  cloth.M_Head = part("M_Head");
+  cloth.M_Body = part("M_Body");
+  cloth.M_Lags = part("M_Lags");
+  cloth.M_Foot = part("M_Foot");
 }
 
 }  // namespace isl

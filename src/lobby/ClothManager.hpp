@@ -54,10 +54,13 @@ class ClothManager : public Behaviour {
 /// Dresses from the profile's 1-based item numbers: head, jacket, trousers, shoes, then hat.
 void WearProfileOutfit(ClothManager& cloth, const ProfileRecord& profile);
 
-/// Fills the applier from the character's pieces: the children (in order) of
-/// the groups named "Bags", "Jackets", "Pants", "Shoes", "Head" and
-/// "HatsHelmet", and the nodes "M_Head", "M_Body", "M_Lags" and "M_Foot",
-/// looked up anywhere below `figure`. Missing groups leave their list empty.
+/// Fills the applier from the character's own outfit: the children (in order)
+/// of the groups "Bags", "Jackets", "Pants", "Shoes", "Head" and "HatsHelmet"
+/// and the default parts "M_Head", "M_Body", "M_Lags" and "M_Foot", looked up
+/// as direct children of the figure's "Outfit" node (defaults also under
+/// "Outfit/Defaults"), or of `figure` itself when it has no "Outfit". Never
+/// searches deeper, so skeleton bones and mesh parts of the same names are
+/// not taken. Missing groups leave their list empty.
 void BindOutfitPieces(ClothManager& cloth, SceneNode& figure);
 
 }  // namespace isl

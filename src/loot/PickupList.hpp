@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/scene/Ref.hpp"
 #include "platform/scene/SceneNode.hpp"
@@ -22,13 +23,20 @@ struct PickupList {
   Ref<SceneNode> ButtomSample;  // inactive template button
   Ref<SceneNode> ItemView;      // "Viewport/Content" under the root
   SpritePtr icon;               // image on this object's button
+  std::string label;            // name written on the button (none when empty)
   Ref<SceneNode> button;        // this object's button while shown
   bool show = false;
+
+  /// The list objects lie outside any one object; a cloned object keeps
+  /// them and its own button only if that was cloned with it.
+  void RemapRefs(const CloneMap& m) { m.Remap(PickViewRoot, ButtomSample, ItemView, button); }
 
   /// True when the list objects are known. Otherwise looks them up (writing
   /// "Finding PickViewRoot & ButtomSample" first when `warn`) and returns
   /// false: the object does nothing else this frame.
   bool Ready(Application& app, bool warn);
+  /// ItemView from the root's "Viewport/Content" (for a root the scene set).
+  void BindContent();
   /// Adds this object's button with `onClick` as its handler and shows the list.
   void Show(Application& app, std::function<void()> onClick);
   /// Takes this object's button away; hides the list when it was the last one.

@@ -173,8 +173,9 @@ std::string BasicBehaviour::StateName() const {
   if (anim->GetBool("Crouch")) return "crouch";
   if (IsSprinting()) return "sprint";
   if (!IsMoving()) return "idle";
-  // "Speed" 0.5 walks and 1 runs (the locomotion blend's scale).
-  return std::fabs(anim->GetFloat("Speed")) > 0.75f ? "run" : "walk";
+  // By how fast the legs carry the body: halfway between walk and run speed.
+  const LocomotionTuning& t = anim->tuning;
+  return anim->rootVelocity().Length() > 0.5f * (t.walkSpeed + t.runSpeed) ? "run" : "walk";
 }
 
 void BasicBehaviour::WriteTrace(nlohmann::json& line) const {

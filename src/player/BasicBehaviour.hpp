@@ -89,6 +89,10 @@ class BasicBehaviour : public Behaviour, public TraceSource {
   /// Adds "player": x, y, z, yaw (degrees) and state.
   void WriteTrace(nlohmann::json& line) const override;
 
+  void RemapRefs(const CloneMap& m) override {
+    Behaviour::RemapRefs(m);
+    m.Remap(playerCamera, anim, camScript, behaviours, overridingBehaviours, rBody);
+  }
   void Awake() override;
   void Update() override;
   void FixedUpdate() override;

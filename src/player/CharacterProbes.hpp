@@ -1,7 +1,6 @@
 // The physics queries of the player's behaviours and camera, behind plain
-// functions: the character's probes only need a hit point, a distance and
-// the node hit, and keeping the physics headers out of the behaviours keeps
-// them apart from the animation's own names.
+// functions: the character's probes only need a hit point, a normal, a
+// distance and the node hit, with the layers they skip named once.
 #pragma once
 
 #include <cstdint>

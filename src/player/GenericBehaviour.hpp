@@ -35,6 +35,10 @@ class GenericBehaviour : public Behaviour {
   }
 
   void Awake() override;
+  void RemapRefs(const CloneMap& m) override {
+    Behaviour::RemapRefs(m);
+    m.Remap(behaviourManager);
+  }
 
  protected:
   explicit GenericBehaviour(int code) : behaviourCode(code) {}

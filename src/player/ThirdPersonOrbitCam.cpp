@@ -16,7 +16,7 @@ void ThirdPersonOrbitCam::Awake() {
   cam = &node();
   smoothPivotOffset = targetPivotOffset = pivotOffset;
   smoothCamOffset = targetCamOffset = camOffset;
-  if (Camera* c = node().GetComponent<Camera>()) defaultFOV = c->fieldOfView;
+  FindCamera();
   targetFOV = defaultFOV;
   targetMaxVerticalAngle = maxVerticalAngle;
   playerData = app().FindObjectOfType<SavePlayerData>(true);
@@ -26,6 +26,25 @@ void ThirdPersonOrbitCam::Awake() {
 void ThirdPersonOrbitCam::Start() {
   if (!playerData) playerData = app().FindObjectOfType<SavePlayerData>(true);
   Place();
+}
+
+// The camera is on this node or, once the plane drop hands it over, a child of it.
+Camera* ThirdPersonOrbitCam::FindCamera() {
+  if (!viewCamera) {
+    viewCamera = node().GetComponentInChildren<Camera>(true);
+    if (viewCamera && &viewCamera->node() != &node()) {
+      // Handed over as a child keeping its world placement (the plane drop
+      // does so at landing): it must look from the orbit's point itself.
+      viewCamera->node().set_localPosition({});
+      viewCamera->node().set_localRotation(Quat{});
+    }
+    if (viewCamera) {
+      defaultFOV = viewCamera->fieldOfView;
+      if (!fovSeen) targetFOV = defaultFOV;
+      fovSeen = true;
+    }
+  }
+  return viewCamera.get();
 }
 
 // Placement waits for a player: the plane drop sets it at landing.
@@ -93,14 +112,17 @@ void ThirdPersonOrbitCam::LateUpdate() {
   Quat aimRot = Quat::Euler(-angleV, angleH, 0);
   node().set_rotation(aimRot);
 
-  if (Camera* c = node().GetComponent<Camera>())
-    c->fieldOfView = Lerp(c->fieldOfView, targetFOV, Clamp01(dt));
+  if (Camera* c = FindCamera()) c->fieldOfView = Lerp(c->fieldOfView, targetFOV, Clamp01(dt));
 
   // Scenery between the player's head and the camera pulls the camera in.
+  // The probe looks towards where the camera wants to be, not where it is:
+  // once pulled in front of the pivot the camera would no longer see the
+  // wall behind it, spring back, see it again, and shake.
   Vec3 offset = targetCamOffset;
   {
     Vec3 from = player->position() + Vec3::Up() * 2.0f;
-    Vec3 dir = node().position() - from;
+    Vec3 wanted = player->position() + yawRot * smoothPivotOffset + aimRot * targetCamOffset;
+    Vec3 dir = wanted - from;
     ProbeHit hit;
     if (dir.SqrLength() > 1e-8f &&
         probes::Sphere(app(), from, 0.2f, dir, std::fabs(targetCamOffset.z), probes::kScenery, hit))

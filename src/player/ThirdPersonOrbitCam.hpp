@@ -66,12 +66,17 @@ class ThirdPersonOrbitCam : public Behaviour {
   Vec3 targetCamOffsetNow() const { return targetCamOffset; }
   Vec3 targetPivotOffsetNow() const { return targetPivotOffset; }
 
+  void RemapRefs(const CloneMap& m) override {
+    Behaviour::RemapRefs(m);
+    m.Remap(player, cam, playerData, playerAnim, viewCamera);
+  }
   void Awake() override;
   void Start() override;
   void LateUpdate() override;
 
  private:
   void Place();
+  Camera* FindCamera();
   float Sensitivity(bool aiming, bool horizontal) const;
 
   std::string XAxis = controls::kMouseX;
@@ -90,6 +95,8 @@ class ThirdPersonOrbitCam : public Behaviour {
   Ref<SavePlayerData> playerData;
   Ref<AnimationDriver> playerAnim;
   bool placed = false;
+  Ref<Camera> viewCamera;
+  bool fovSeen = false;
 };
 
 }  // namespace isl

@@ -37,6 +37,8 @@ void NameSetupUI::Start() {
   // The stored name decides, not the profile's field: the store may not be loaded yet.
   std::string stored = app().prefs().GetString("PlayerName", "");
   if (panel) panel->SetActive(stored.empty());
+  // The keyboard goes to the name field at once, so typing before a click counts.
+  if (stored.empty() && nameInput) nameInput->Focus();
 }
 
 void NameSetupUI::ConfirmName() {

@@ -86,11 +86,18 @@ TimedRoutine SavePlayerData::StartupSequence() {
   // temporaries with destructors inside co_await expressions.
   Future<Status> init = app().GetService<ICloudSave>()->InitializeAsync();
   Status st = co_await init;
-  if (!st.ok) throw std::runtime_error("cloud services failed to start: " + st.message);
-  if (!app().GetService<ICloudSave>()->IsSignedIn()) {
+  if (st.ok && !app().GetService<ICloudSave>()->IsSignedIn()) {
     Future<Status> signIn = app().GetService<ICloudSave>()->SignInAnonymouslyAsync();
     st = co_await signIn;
-    if (!st.ok) throw std::runtime_error("anonymous sign-in failed: " + st.message);
+    if (!st.ok) st.message = "anonymous sign-in failed: " + st.message;
+  } else if (!st.ok) {
+    st.message = "cloud services failed to start: " + st.message;
+  }
+  if (!st.ok) {
+    // The game carries on with the local copy: load it now, so that a save
+    // made later never writes defaults over values that were never read.
+    if (!loaded) LoadLocal();
+    throw std::runtime_error(st.message);
   }
   cloudReady = true;
   TimedRoutine read = LoadFromCloud();
@@ -166,12 +173,19 @@ bool SavePlayerData::ApplyCloudItems(const std::map<std::string, CloudItem>& ite
         [&](auto f) {
           using T = std::decay_t<decltype(r.*f)>;
           std::optional<T> v;
-          if constexpr (std::is_same_v<T, std::string>)
+          CloudItem::Kind want = CloudItem::Kind::String;
+          if constexpr (std::is_same_v<T, std::string>) {
             v = item.AsString();
-          else if constexpr (std::is_same_v<T, int32_t>)
+          } else if constexpr (std::is_same_v<T, int32_t>) {
             v = ParseCloudInt(item.Text());
-          else
+            want = CloudItem::Kind::Int;
+          } else {
             v = ParseCloudFloat(item.Text());
+            want = CloudItem::Kind::Float;
+          }
+          if (v && item.kind() != want)
+            Log::Warning(std::string("SavePlayerData: the cloud's '") + e.key +
+                         "' is stored with another type; its text is used");
           if (v) r.*f = *v;
           return v.has_value();
         },
@@ -240,6 +254,7 @@ TimedRoutine SavePlayerData::SendCloudWrites(std::shared_ptr<WriteQueue> queue) 
     Status st = Status::Fail("no cloud save service");
     if (ICloudSave* cloud = app().GetService<ICloudSave>()) {
       Future<Status> sent = cloud->SaveAsync(std::move(data));
+      queue->inFlight = sent;
       st = co_await sent;
     }
     for (auto& w : sender.inFlight) {
@@ -249,6 +264,38 @@ TimedRoutine SavePlayerData::SendCloudWrites(std::shared_ptr<WriteQueue> queue) 
     sender.inFlight.clear();
     if (st.ok) Log::Message("CLOUD SAVE COMPLETE ✔");
   }
+}
+
+void SavePlayerData::OnDestroy() {
+  if (!cloudReady || !writes_->next) return;
+  DrainWithoutOwner(app(), writes_);
+}
+
+void SavePlayerData::DrainWithoutOwner(Application& app, std::shared_ptr<WriteQueue> queue) {
+  // Writes land in the order they were sent: wait for the one under way.
+  if (queue->inFlight && !queue->inFlight->ready()) {
+    Future<Status> busy = *queue->inFlight;
+    busy.OnReady([&app, queue](const Status&) { DrainWithoutOwner(app, queue); });
+    return;
+  }
+  queue->inFlight.reset();
+  if (!queue->next) return;
+  ICloudSave* cloud = app.GetService<ICloudSave>();
+  if (!cloud) return;
+  CloudData data = std::move(*queue->next);
+  queue->next.reset();
+  auto waiters = std::move(queue->nextWaiters);
+  queue->nextWaiters.clear();
+  Future<Status> sent = cloud->SaveAsync(std::move(data));
+  queue->inFlight = sent;
+  sent.OnReady([&app, queue, waiters](const Status& st) {
+    for (auto& w : waiters) {
+      w->status = st;
+      w->done = true;
+    }
+    if (st.ok) Log::Message("CLOUD SAVE COMPLETE ✔");
+    DrainWithoutOwner(app, queue);
+  });
 }
 
 bool SavePlayerData::cloudWritePending() const {
@@ -287,6 +334,8 @@ void SavePlayerData::load() {
 }
 
 void SavePlayerData::SavePlayerName(const std::string& name) {
+  // A name confirmed before the profile was read must not reset the rest of it.
+  if (!loaded) LoadLocal();
   playerName = name;
   if (playerID.empty()) playerID = GeneratePlayerID();
   SaveLocal();

@@ -6,7 +6,10 @@
 namespace isl {
 
 void ShowPlayerName::Start() {
-  if (nameText) nameText->text = app().prefs().GetString("PlayerName", "Guest");
+  if (!nameText) return;
+  // A name is shown as the player typed it: markup in it is not interpreted.
+  nameText->supportRichText = false;
+  nameText->text = app().prefs().GetString("PlayerName", "Guest");
 }
 
 }  // namespace isl

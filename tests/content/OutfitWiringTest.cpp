@@ -11,11 +11,15 @@ using isl::test::AppFixture;
 using OutfitWiringTest = AppFixture;
 
 // The lobby figure and the match player carry the outfit applier, bound to
-// their pieces, and wear the stored outfit keys from their first frame.
+// their pieces, and are dressed from the stored outfit keys on their first
+// frame: the match player by the outfit loader (the stored values as they
+// are), the lobby figure by the lobby menu from the profile (number - 1; the
+// profile's hat is "Hat").
 TEST_F(OutfitWiringTest, FiguresWearTheStoredOutfit) {
   app->prefs().SetInt("Jacket", 2);
   app->prefs().SetInt("Pant", 1);
   app->prefs().SetInt("hat", 4);
+  app->prefs().SetInt("Hat", 5);
   content::RegisterScenes(*app);
   for (const char* scene : {"lobby", "level1"}) {
     app->scenes().LoadSceneNow(app->scenes().IndexOf(scene));
@@ -30,11 +34,14 @@ TEST_F(OutfitWiringTest, FiguresWearTheStoredOutfit) {
     // Player may wait in the plane; the outfit is worn once it is active.
     figure->SetActive(true);
     Step(2);
+    const bool lobby = std::string(scene) == "lobby";
+    const size_t jacket = lobby ? 1 : 2, pant = lobby ? 0 : 1;
+    const int hat = 4;  // "Hat" 5 - 1 in the lobby, "hat" 4 as stored in the match
     for (size_t i = 0; i < cloth->Jackets.size(); ++i)
-      EXPECT_EQ(cloth->Jackets[i]->activeSelf(), i == 2) << scene << " jacket " << i;
+      EXPECT_EQ(cloth->Jackets[i]->activeSelf(), i == jacket) << scene << " jacket " << i;
     EXPECT_FALSE(cloth->M_Body->activeSelf()) << scene;
-    EXPECT_TRUE(cloth->Pants[1]->activeSelf()) << scene;
-    EXPECT_TRUE(cloth->HatsHelmet[4]->activeSelf()) << scene;
-    EXPECT_EQ(cloth->oldHair(), 4) << scene;
+    EXPECT_TRUE(cloth->Pants[pant]->activeSelf()) << scene;
+    EXPECT_TRUE(cloth->HatsHelmet[hat]->activeSelf()) << scene;
+    EXPECT_EQ(cloth->oldHair(), hat) << scene;
   }
 }

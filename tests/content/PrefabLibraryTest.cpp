@@ -81,20 +81,34 @@ TEST_F(PrefabLibraryTest, LootZoneWallAndParachuteTemplatesExist) {
 TEST_F(PrefabLibraryTest, EveryPieceOfTheIslandIsDrawn) {
   const IslandData& d = *ShippedIsland(*app);
   SceneNode* terrain = app->Find("Island/Terrain");
-  auto* tr = terrain->GetComponent<MeshRenderer>();
-  ASSERT_NE(tr, nullptr);
+  ASSERT_NE(terrain, nullptr);
+  // Drawn in chunks (each with its coarser levels and curtains) or whole:
+  // either way the full-detail faces tile the grid once.
+  std::vector<const MeshRenderer*> parts;
+  if (auto* whole = terrain->GetComponent<MeshRenderer>()) parts.push_back(whole);
+  for (int i = 0; i < terrain->childCount(); ++i)
+    if (auto* chunk = terrain->GetChild(i)->GetComponent<MeshRenderer>()) parts.push_back(chunk);
+  ASSERT_FALSE(parts.empty());
   int cells = d.terrain.resolution - 1;
-  EXPECT_EQ(tr->mesh->triangleCount(), 2 * cells * cells);
+  std::vector<MeshVertex> v;  // the ground's faces in the terrain node's frame
+  Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+  for (const MeshRenderer* part : parts) {
+    Vec3 plo, phi;
+    part->WorldBounds(plo, phi);
+    lo = Min(lo, plo);
+    hi = Max(hi, phi);
+    const auto& pv = part->mesh->vertices;
+    for (size_t i = 0; i + 2 < pv.size(); i += 3)
+      if (pv[i].normal.y > 0.01f) v.insert(v.end(), pv.begin() + i, pv.begin() + i + 3);
+  }
+  EXPECT_EQ(int(v.size() / 3), 2 * cells * cells);
   // The terrain mesh lies where the heights say.
-  Vec3 lo, hi;
-  tr->WorldBounds(lo, hi);
   EXPECT_NEAR(lo.x, d.terrain.minX(), 0.01f);
   EXPECT_NEAR(hi.z, d.terrain.minZ() + d.terrain.size, 0.01f);
   EXPECT_NEAR(hi.y, d.terrain.MaxHeight(), 0.01f);
   // Paving in the towns, grass in the open: faces coloured where they lie.
   // One face colour per grid cell, from the faces' centres.
   std::vector<Color> cellColour(size_t(cells) * cells);
-  const auto& v = tr->mesh->vertices;
   for (size_t i = 0; i + 2 < v.size(); i += 3) {
     Vec3 c = (v[i].position + v[i + 1].position + v[i + 2].position) / 3;
     int ci = int(c.x / d.terrain.cellSize()), cj = int(c.z / d.terrain.cellSize());

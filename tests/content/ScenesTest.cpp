@@ -101,10 +101,14 @@ TEST_F(ScenesTest, MatchObjectsHaveTheirTagsLayersAndStates) {
   EXPECT_NE(sample->GetComponent<Image>(), nullptr);
   // The HUD labels are texts the weapon and health code can write to.
   for (const char* p :
-       {"GameController/ScreenHUD/WeaponHUD/Data/Mag",
-        "GameController/ScreenHUD/WeaponHUD/Data/Label", "GameController/ScreenHUD/Timer",
+       {"GameController/ScreenHUD/WeaponHUD/Data/Label", "GameController/ScreenHUD/Timer",
         "TCX-FPP-Rig/TCX-Canvas/TCX-Panel/AidButton/HealthText"})
     EXPECT_NE(app->Find(p)->GetComponent<Text>(), nullptr) << p;
+  // The magazine is shown as one marker per round, enough for the largest magazine.
+  SceneNode* mag = app->Find("GameController/ScreenHUD/WeaponHUD/Data/Mag");
+  ASSERT_NE(mag, nullptr);
+  EXPECT_GE(mag->childCount(), 32);
+  for (auto& round : mag->children()) EXPECT_NE(round->GetComponent<Image>(), nullptr);
   EXPECT_NE(app->Find("GameController/ScreenHUD/WeaponHUD/Weapon")->GetComponent<Image>(), nullptr);
   EXPECT_NE(app->Find("GameController/ScreenHUD")->GetComponent<Canvas>(), nullptr);
 }

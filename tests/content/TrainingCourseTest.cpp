@@ -30,7 +30,8 @@ TEST_F(TrainingCourseTest, TheObstacleLaneHasOneOfEachClimb) {
     const char* node;
     float top;
     bool windowAbove;
-  } obstacles[] = {{"Course/Obstacles/Low Wall", BuildingDims::kLowWall, false},
+  } obstacles[] = {{"Course/Obstacles/High Ledge", 1.9f, false},
+                   {"Course/Obstacles/Low Wall", BuildingDims::kLowWall, false},
                    {"Course/Obstacles/Ledge", BuildingDims::kLedge, false},
                    {"Course/Obstacles/Window Wall/Below", BuildingDims::kSillHeight, true}};
   for (const auto& o : obstacles) {

@@ -139,3 +139,20 @@ TEST(InputOption, BadLineExitsWithTwoBeforeTheFirstFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InputOption, AnUnreadableInputOrUnwritableTraceIsExitTwo) {
+  std::string dir = test::MakeTempDir("isl-input");
+  for (std::string args :
+       {" --input " + dir + "/missing.txt", " --trace " + dir + "/no/dir/t.jsonl"}) {
+    std::string cmd = std::string(ISLANDFALL_BIN) + " --headless --scene training --frames 2" +
+                      " --data-dir " + dir + args + " >/dev/null 2>&1";
+    int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc)) << args;
+    EXPECT_EQ(WEXITSTATUS(rc), 2) << args;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -3,6 +3,9 @@
 // failure paths, and writes landing in the order they were saved.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "ProfileTestSupport.hpp"
 
 namespace isl {
@@ -235,7 +238,8 @@ TEST_F(CloudSyncTest, AFailedStartLeavesTheProfileLocal) {
     EXPECT_EQ(errors, 1);
     EXPECT_TRUE(log.HasContaining(c.failInit ? "cloud services failed to start"
                                              : "anonymous sign-in failed"));
-    EXPECT_FALSE(d.isLoaded());  // no local load by the sequence either
+    // The sequence still reads the local copy, so later saves start from it.
+    EXPECT_TRUE(d.isLoaded());
     d.coin = 12;
     d.save();
     EXPECT_FALSE(d.cloudWritePending());
@@ -244,6 +248,87 @@ TEST_F(CloudSyncTest, AFailedStartLeavesTheProfileLocal) {
     EXPECT_TRUE(cloud->StoredItems().empty());
     EXPECT_EQ(log.Count(kComplete), 0);
   }
+}
+
+TEST_F(CloudSyncTest, AFailedStartNeverWritesDefaultsOverTheStoredProfile) {
+  struct Case {
+    const char* what;
+    bool failInit;
+    bool failSignIn;
+    bool damagedFile;
+  };
+  const Case cases[] = {{"the services fail to start", true, false, false},
+                        {"the sign-in is refused", false, true, false},
+                        {"cloud.sqlite cannot be read", false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app.reset();
+    std::filesystem::remove_all(dir.path);
+    std::filesystem::create_directories(dir.path);
+    AppConfig cfg;
+    cfg.dataDir = dir.path;
+    cfg.seed = 3;
+    cfg.seeded = true;
+    app = std::make_unique<Application>(cfg);
+    EmbeddedCloudSettings s;
+    s.latency = 0.05f;
+    s.failInitialize = c.failInit;
+    s.failSignIn = c.failSignIn;
+    cloud = std::make_shared<EmbeddedCloudSave>(*app, s);
+    app->SetService<ICloudSave>(cloud);
+    prefs().SetInt("Coin", 42);
+    prefs().SetInt("Rank", 43);
+    prefs().SetInt("Head", 44);
+    prefs().Flush();
+    if (c.damagedFile) {
+      std::ofstream(dir.path + "/cloud.sqlite", std::ios::binary) << std::string(4096, 'x');
+    }
+    log.Clear();
+    SavePlayerData& d = LoadProfileScene();
+    ASSERT_TRUE(FinishStartup());
+    EXPECT_TRUE(d.isLoaded());
+    EXPECT_EQ(d.coin, 42);
+    d.SavePlayerName("Confirmed");
+    Step(30);
+    auto stored = StoredPrefs();
+    EXPECT_EQ(stored->GetInt("Coin", -1), 42);
+    EXPECT_EQ(stored->GetInt("Rank", -1), 43);
+    EXPECT_EQ(stored->GetInt("Head", -1), 44);
+    EXPECT_EQ(stored->GetString("PlayerName"), "Confirmed");
+    // A cloud file that cannot be read is moved aside and the cloud starts afresh.
+    EXPECT_EQ(d.isCloudReady(), c.damagedFile);
+    if (c.damagedFile) {
+      EXPECT_EQ(log.CountContaining("' is unreadable"), 1);
+      EXPECT_EQ(CloudText("Coin"), "42");
+    }
+  }
+}
+
+TEST_F(CloudSyncTest, ANameConfirmedBeforeTheProfileIsReadKeepsTheRestOfIt) {
+  prefs().SetInt("Coin", 42);
+  prefs().SetInt("Rank", 43);
+  prefs().Flush();
+  cloud->settings().latency = 0.5f;
+  SavePlayerData& d = LoadProfileScene();
+  Step(2);
+  ASSERT_FALSE(d.isLoaded());
+  d.SavePlayerName("Quick");
+  EXPECT_EQ(StoredPrefs()->GetInt("Coin", -1), 42);
+  EXPECT_EQ(StoredPrefs()->GetInt("Rank", -1), 43);
+  EXPECT_EQ(StoredPrefs()->GetString("PlayerName"), "Quick");
+  ASSERT_TRUE(FinishStartup(600));
+}
+
+TEST_F(CloudSyncTest, CloudItemsOfAnotherTypeAreNamedInAWarning) {
+  // Another client wrote the coins as text and the camera speed as an integer.
+  ASSERT_TRUE(cloud->Store({{"Coin", std::string("12")}, {"CamSX", int32_t{1}}}));
+  SavePlayerData& d = LoadProfileScene();
+  ASSERT_TRUE(FinishStartup());
+  EXPECT_EQ(d.coin, 12);
+  EXPECT_EQ(d.CamSX, 1.0f);
+  EXPECT_EQ(log.CountContaining("the cloud's 'Coin' is stored with another type"), 1);
+  EXPECT_EQ(log.CountContaining("the cloud's 'CamSX' is stored with another type"), 1);
+  EXPECT_EQ(log.CountContaining("stored with another type"), 2);
 }
 
 TEST_F(CloudSyncTest, WriteFailuresAreSilentForSavesAndLoggedForTheStartupWrite) {
@@ -335,6 +420,64 @@ TEST_F(CloudSyncTest, EveryScenesStoreRunsTheSequenceOnTheSameAccount) {
   EXPECT_EQ(second.coin, 5);
   EXPECT_EQ(cloud->PlayerId(), account);
   EXPECT_EQ(log.Count(kComplete), 1);
+}
+
+// A match saves its last coins just before its result button changes the
+// scene: the write queued behind one still being sent must not be lost with
+// the profile object.
+TEST_F(CloudSyncTest, AQueuedWriteReachesTheCloudAcrossASceneChange) {
+  struct Case {
+    const char* name;
+    bool nextSceneHasProfile;
+  };
+  for (const Case& c : {Case{"to a scene without a profile", false},
+                        Case{"to a scene with its own profile", true}}) {
+    SCOPED_TRACE(c.name);
+    SavePlayerData& d = LoadProfileScene();
+    ASSERT_TRUE(FinishStartup());
+    log.Clear();
+    for (int coins : {5, 9, 11}) {
+      d.coin = coins;
+      d.SaveCoin();
+    }
+    ASSERT_TRUE(d.cloudWritePending());
+    // The scene changes at the end of this very frame.
+    app->scenes().Register(1, "next", [&](Scene& s) {
+      s.CreateNode("Other");
+      if (c.nextSceneHasProfile) s.CreateNode("PlayerData").AddComponent<SavePlayerData>();
+    });
+    app->scenes().LoadScene(1);
+    Step();
+    ASSERT_EQ(app->activeScene().name(), "next");
+    EXPECT_EQ(StoredPrefs()->GetInt("Coin", -1), 11);
+    // Without any start-up sync of a next scene the cloud gets 11 and keeps it.
+    ASSERT_TRUE(StepUntil([&] { return CloudText("Coin") == "11"; }, 60));
+    Step(60);
+    EXPECT_EQ(CloudText("Coin"), "11");
+    // The handed-off write reports its success like any other.
+    EXPECT_GE(log.Count(kComplete), 1);
+  }
+}
+
+// The hand-off keeps the order of the writes: a slow one under way when the
+// scene changes lands before the queued one, which is the one the cloud keeps.
+TEST_F(CloudSyncTest, AHandedOffWriteWaitsForTheOneUnderWay) {
+  SavePlayerData& d = LoadProfileScene();
+  ASSERT_TRUE(FinishStartup());
+  cloud->settings().latency = 1.0f;
+  d.coin = 5;
+  d.SaveCoin();
+  Step(2);
+  cloud->settings().latency = 0.05f;
+  d.coin = 11;
+  d.SaveCoin();
+  app->scenes().Register(1, "next", [](Scene& s) { s.CreateNode("Other"); });
+  app->scenes().LoadScene(1);
+  Step();
+  ASSERT_TRUE(StepUntil([&] { return CloudText("Coin") == "5"; }, 120));
+  ASSERT_TRUE(StepUntil([&] { return CloudText("Coin") == "11"; }, 60));
+  Step(60);
+  EXPECT_EQ(CloudText("Coin"), "11");
 }
 
 TEST_F(CloudSyncTest, WithoutACloudServiceTheProfileStaysLocal) {

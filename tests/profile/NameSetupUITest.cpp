@@ -133,6 +133,24 @@ TEST_F(NamePromptTest, ATypedNameIsStoredAndShownFromTheNextLoad) {
   EXPECT_EQ(Stored()->GetString("PlayerID"), id);
 }
 
+TEST_F(NamePromptTest, ANameIsShownAsTypedWithItsMarkup) {
+  const std::string name = "<b><color=red>Kai</color></b> <3";
+  LoadLobby();
+  Tap(CenterOf(prompt->nameInput->node()));
+  raw.textTyped = name;
+  Step();
+  TapConfirm();
+  ASSERT_EQ(Stored()->GetString("PlayerName"), name);
+  LoadLobby();
+  ASSERT_EQ(Label(), name);
+  // Every character the player typed reaches the label in one plain run.
+  const std::vector<TextRun>& runs = label->nameText->Runs();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].text, name);
+  EXPECT_EQ(runs[0].bold, label->nameText->bold);
+  EXPECT_EQ(runs[0].color, label->nameText->color);
+}
+
 TEST_F(NamePromptTest, AnExistingIdIsKept) {
   app->prefs().SetString("PlayerID", "P12121212");
   app->prefs().Flush();

@@ -116,3 +116,56 @@ TEST_F(AdsSettingsTest, BadValuesKeepTheirDefaultsAndNameTheKey) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AdsSettingsTest, ParseErrorsSayWhyAndWhere) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* reason;    // in the parser's words
+    const char* position;  // line and column where the parser stopped
+  };
+  const Case cases[] = {
+      {"a number too large for any float", "{\n  \"initDelay\": 1e999\n}", "number overflow",
+       "line 2, column"},
+      {"a missing comma", "{\n  \"appId\": \"a\"\n  \"bannerId\": \"b\"\n}", "syntax error",
+       "line 3, column "},
+      {"an unfinished text", "{ \"appId\": \"abc", "syntax error", "line 1, column"},
+      {"a stray word", "{\"appId\": nope}", "invalid literal", "line 1, column 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.Clear();
+    std::string path = Write(c.text);
+    AdsSettings s = LoadAdsSettings(path);
+    EXPECT_EQ(s.appId, AdsSettings().appId);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    const std::string line = log.Lines()[0];
+    EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+    EXPECT_NE(line.find(c.position), std::string::npos) << line;
+    EXPECT_EQ(line.find("not a JSON object"), std::string::npos) << line;
+    EXPECT_EQ(Read(path), c.text) << "the file is left as it is";
+  }
+  // Valid JSON of another shape says what it holds.
+  log.Clear();
+  LoadAdsSettings(Write("[1, 2]"));
+  EXPECT_EQ(log.CountContaining("holds array, not a JSON object"), 1);
+}
+
+TEST_F(AdsSettingsTest, HugeTextsAreCappedInTheLog) {
+  const std::string huge(10 << 20, 'e');
+  // A huge token the parser stops in, and a huge error text that would be
+  // logged at every failed load.
+  for (const std::string& text :
+       {"{\"appId\": " + huge + "}", "{\"interstitial\": {\"loadError\": \"" + huge + "\"}}"}) {
+    log.Clear();
+    AdsSettings s = LoadAdsSettings(Write(text));
+    ASSERT_FALSE(log.Lines().empty());
+    for (const std::string& line : log.Lines()) EXPECT_LT(line.size(), 1000u);
+    EXPECT_LT(s.interstitial.loadError.size(), 1000u);
+  }
+  EXPECT_EQ(log.CountContaining("'interstitial.loadError'"), 1);
+}
+
+}  // namespace

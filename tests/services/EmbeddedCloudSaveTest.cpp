@@ -4,6 +4,7 @@
 // status without touching the stored copy.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -156,24 +157,16 @@ TEST_F(EmbeddedCloudTest, ConfiguredFailuresFailTheirOperationAndKeepTheStoredCo
   EXPECT_EQ(damaged.items.at("PlayerName").AsString(), std::nullopt);
 }
 
-TEST_F(EmbeddedCloudTest, AnUnusableStoreFailsInitialisationAndIsLeftAlone) {
-  // A directory where the database file should be.
+TEST_F(EmbeddedCloudTest, AStoreThatCannotBeOpenedFailsInitialisation) {
+  // A directory where the database file should be: nothing to move aside.
   std::string blocked = dir.path + "/blocked/cloud.sqlite";
   std::filesystem::create_directories(blocked);
-  // A file that is not a database.
-  std::string garbage = dir.path + "/garbage.sqlite";
-  const std::string junk(4096, 'x');
-  { std::ofstream(garbage, std::ios::binary) << junk; }
-  for (const std::string& path : {blocked, garbage}) {
-    auto cloud = std::make_shared<EmbeddedCloudSave>(*app, Fast(), path);
-    Status st = Await(cloud->InitializeAsync());
-    EXPECT_FALSE(st.ok) << path;
-    EXPECT_FALSE(st.message.empty());
-    EXPECT_FALSE(Await(cloud->SignInAnonymouslyAsync()).ok);
-  }
-  std::ifstream in(garbage, std::ios::binary);
-  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(kept, junk);
+  auto cloud = std::make_shared<EmbeddedCloudSave>(*app, Fast(), blocked);
+  Status st = Await(cloud->InitializeAsync());
+  EXPECT_FALSE(st.ok);
+  EXPECT_FALSE(st.message.empty());
+  EXPECT_FALSE(Await(cloud->SignInAnonymouslyAsync()).ok);
+  EXPECT_TRUE(std::filesystem::is_directory(blocked));
 }
 
 TEST(CloudValueText, ParsesWholeNumbersOnly) {
@@ -195,6 +188,21 @@ TEST(CloudValueText, ParsesWholeNumbersOnly) {
       {"1 ", std::nullopt, std::nullopt},
       {"12abc", std::nullopt, std::nullopt},
       {"Ada", std::nullopt, std::nullopt},
+      // One sign at most.
+      {"+-5", std::nullopt, std::nullopt},
+      {"-+5", std::nullopt, std::nullopt},
+      {"++5", std::nullopt, std::nullopt},
+      {"+", std::nullopt, std::nullopt},
+      {"-", std::nullopt, std::nullopt},
+      // Infinite is a float; NaN is no value at all.
+      {"inf", std::nullopt, INFINITY},
+      {"-inf", std::nullopt, -INFINITY},
+      {"+inf", std::nullopt, INFINITY},
+      {"nan", std::nullopt, std::nullopt},
+      {"NaN", std::nullopt, std::nullopt},
+      {"-nan", std::nullopt, std::nullopt},
+      {"+nan", std::nullopt, std::nullopt},
+      {"nan(1)", std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseCloudInt(c.text), c.asInt) << c.text;

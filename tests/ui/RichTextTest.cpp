@@ -3,6 +3,7 @@
 #include <random>
 
 #include "platform/ui/RichText.hpp"
+#include "platform/ui/Text.hpp"
 
 using namespace isl;
 
@@ -80,6 +81,47 @@ TEST(RichTextTest, RandomMarkupNeverBreaksAndKeepsEveryCharacter) {
       EXPECT_EQ(joined, s);
     }
   }
+}
+
+TEST(RichTextTest, UnclosedAngleBracketsInBulk) {
+  // Long runs of '<' with no '>' after them, or a '>' only at the very end:
+  // the scan looks at each character a bounded number of times.
+  const std::string lt(300000, '<');
+  std::vector<TextRun> runs = ParseRichText(lt, W);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].text, lt);
+  runs = ParseRichText(lt + "b>x</b>", W);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].text, lt.substr(1));
+  EXPECT_EQ(runs[1], (TextRun{"x", W, true}));
+  EXPECT_EQ(ParseRichText("<<b>x</b>>", W),
+            (std::vector<TextRun>{{"<", W, false}, {"x", W, true}, {">", W, false}}));
+  EXPECT_EQ(StripRichText("<<b>>"), "<<b>>");  // the unclosed <b> is text too
+  EXPECT_EQ(StripRichText("a<b>c"), "a<b>c");
+  EXPECT_EQ(StripRichText("<color=red>x" + std::string(1000, '<')),
+            "<color=red>x" + std::string(1000, '<'));
+}
+
+TEST(TextTest, TheParseIsKeptUntilTheLabelChanges) {
+  Text t;
+  t.text = "<b>bold</b> plain";
+  const std::vector<TextRun>* first = &t.Runs();
+  const TextRun* firstData = t.Runs().data();
+  EXPECT_EQ(&t.Runs(), first);
+  EXPECT_EQ(t.Runs().data(), firstData) << "asked again with nothing changed: no new parse";
+  ASSERT_EQ(t.Runs().size(), 2u);
+  EXPECT_TRUE(t.Runs()[0].bold);
+  // Each change is seen.
+  t.text = "<b>x</b>";
+  EXPECT_EQ(t.Runs(), (std::vector<TextRun>{{"x", W, true}}));
+  t.color = kRed;
+  EXPECT_EQ(t.Runs(), (std::vector<TextRun>{{"x", kRed, true}}));
+  t.supportRichText = false;
+  EXPECT_EQ(t.Runs(), (std::vector<TextRun>{{"<b>x</b>", kRed, false}}));
+  t.bold = true;
+  EXPECT_EQ(t.Runs(), (std::vector<TextRun>{{"<b>x</b>", kRed, true}}));
+  t.text.clear();
+  EXPECT_TRUE(t.Runs().empty());
 }
 
 TEST(RichTextTest, Utf8Helpers) {

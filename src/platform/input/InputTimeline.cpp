@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/app/Application.hpp"
+#include "platform/input/RawInput.hpp"
 
 namespace isl {
 
@@ -130,7 +131,7 @@ InputReplay::InputReplay(Application& app, std::vector<InputEvent> events)
     : app_(app), events_(std::move(events)), start_(app.time().time()) {
   std::stable_sort(events_.begin(), events_.end(),
                    [](const InputEvent& a, const InputEvent& b) { return a.seconds < b.seconds; });
-  app_.input().AddSource(this);
+  app_.input().AddSourceFirst(this);
 }
 
 InputReplay::~InputReplay() {
@@ -143,7 +144,15 @@ void InputReplay::Sample(InputFrame& frame, int frameCount) {
   std::set<std::string> downNow;
   while (next_ < events_.size() && events_[next_].seconds <= now) {
     const InputEvent& e = events_[next_];
-    if (e.isAxis) {
+    if (e.control == input::kPointerX || e.control == input::kPointerY) {
+      (e.control == input::kPointerX ? pointerAt_.x : pointerAt_.y) = e.value;
+      pointerUsed_ = true;
+    } else if (e.control == input::kPointer) {
+      if (!e.down && downNow.count(e.control)) break;  // held for the frame it went down
+      pointerDown_ = e.down;
+      pointerUsed_ = true;
+      if (e.down) downNow.insert(e.control);
+    } else if (e.isAxis) {
       script_.SetLiveAxis(e.control, e.value);
     } else if (e.down) {
       script_.SetHeld(e.control, true);
@@ -154,6 +163,16 @@ void InputReplay::Sample(InputFrame& frame, int frameCount) {
       script_.SetHeld(e.control, false);
     }
     ++next_;
+  }
+  if (pointerUsed_) {
+    // Sampled before the pointer source, which reads the raw mouse from here.
+    RawInput& raw = app_.System<RawInput>();
+    auto mouse = std::find_if(raw.pointers.begin(), raw.pointers.end(),
+                              [](const RawPointer& p) { return p.id == 0 && !p.isTouch; });
+    if (mouse == raw.pointers.end())
+      mouse = raw.pointers.insert(raw.pointers.begin(), RawPointer{});
+    mouse->position = pointerAt_;
+    mouse->down = pointerDown_;
   }
   script_.Sample(frame, frameCount);
 }

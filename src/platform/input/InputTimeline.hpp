@@ -15,6 +15,14 @@ namespace isl {
 
 class Application;
 
+namespace input {
+/// The primary pointer in a timeline: its position in screen pixels (origin
+/// bottom left) as two axes, and a button for held.
+inline constexpr const char* kPointerX = "Pointer X";
+inline constexpr const char* kPointerY = "Pointer Y";
+inline constexpr const char* kPointer = "Pointer";
+}  // namespace input
+
 struct InputEvent {
   double seconds = 0;
   std::string control;
@@ -47,6 +55,8 @@ bool ParseInputTimeline(std::string_view text, const InputControlNames& names,
 /// ScriptedInput, so replayed controls are seen exactly as a person's: a
 /// button held from its "down" until its "up" (at least one frame, so a tap
 /// shorter than a frame still presses once), an axis kept until changed.
+/// The pointer's lines move and press the raw mouse pointer, so menus and
+/// on-screen controls see the clicks of a recorded run.
 class InputReplay : public InputSource {
  public:
   InputReplay(Application& app, std::vector<InputEvent> events);
@@ -64,6 +74,9 @@ class InputReplay : public InputSource {
   size_t next_ = 0;
   double start_ = 0;
   ScriptedInput script_;
+  bool pointerUsed_ = false;  // the timeline drives the raw pointer
+  bool pointerDown_ = false;
+  Vec2 pointerAt_;
 };
 
 }  // namespace isl

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -32,6 +33,13 @@ class RawInput : public RuntimeSystem {
   Vec2 mouseDelta;        // pixels moved this frame (also while the cursor is locked)
   float wheel = 0;        // scroll this frame
   std::string textTyped;  // UTF-8 typed this frame
+  /// Key strokes that began this frame, by key name (auto-repeat not counted):
+  /// several quick strokes of one key between two frames count each.
+  std::unordered_map<std::string, int> keyStrokes;
+  /// The typed text with a '\b' for each Backspace stroke, in the order they
+  /// came (filled by the window driver), so a quick "x, Backspace" within
+  /// one frame edits as typed.
+  std::string textEdits;
   /// A full-screen overlay above the UI (an ad) owns pointers and keys: the
   /// UI, the on-screen controls and the desktop map take nothing meanwhile.
   bool overlayOwnsInput = false;
@@ -44,6 +52,13 @@ class RawInput : public RuntimeSystem {
     mouseDelta = {};
     wheel = 0;
     textTyped.clear();
+    keyStrokes.clear();
+    textEdits.clear();
+  }
+  /// Strokes of `k` this frame.
+  int StrokesOf(const std::string& k) const {
+    auto it = keyStrokes.find(k);
+    return it == keyStrokes.end() ? 0 : it->second;
   }
 };
 

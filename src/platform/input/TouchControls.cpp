@@ -28,6 +28,11 @@ void TouchControls::AddSource(InputSource* s) {
   if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
 }
 
+void TouchControls::AddSourceFirst(InputSource* s) {
+  RemoveSource(s);
+  sources_.insert(sources_.begin(), s);
+}
+
 void TouchControls::RemoveSource(InputSource* s) {
   sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end());
 }
@@ -54,6 +59,7 @@ void TouchControls::Sample(const Time& time) {
   }
   // Without a device pointer this frame, keep the last position but nothing held.
   if (!pointerSet) pointer_ = {pointer_.position, false, false, pointer_.held};
+  if (observer_) observer_->Observe(*this, time);
 }
 
 void ScriptedInput::HoldButton(const std::string& button, int from, int to) {

@@ -48,6 +48,15 @@ class InputSource {
   virtual void Sample(InputFrame& frame, int frameCount) = 0;
 };
 
+class TouchControls;
+
+/// Sees the merged controls once a frame, right after they are sampled (the recorder).
+class InputObserver {
+ public:
+  virtual ~InputObserver() = default;
+  virtual void Observe(const TouchControls& controls, const Time& time) = 0;
+};
+
 class TouchControls {
  public:
   /// Axis value; when several sources give one, the largest magnitude wins.
@@ -60,15 +69,25 @@ class TouchControls {
   /// The primary pointer (down, up, position) of this frame.
   const PrimaryPointer& pointer() const { return pointer_; }
 
+  /// This frame's merged axes (non-zero ones) and held buttons.
+  const std::unordered_map<std::string, float>& axes() const { return axes_; }
+  const std::unordered_set<std::string>& held() const { return held_; }
+
   /// Sources are not owned; remove one before it goes away.
   void AddSource(InputSource* s);
+  /// Sampled before every other source (a replay that sets the raw pointer
+  /// the pointer source then reads).
+  void AddSourceFirst(InputSource* s);
   void RemoveSource(InputSource* s);
+  /// One observer (not owned), or nullptr.
+  void SetObserver(InputObserver* o) { observer_ = o; }
 
   /// Called once per frame by the application before anything reads input.
   void Sample(const Time& time);
 
  private:
   std::vector<InputSource*> sources_;
+  InputObserver* observer_ = nullptr;
   std::unordered_map<std::string, float> axes_;
   std::unordered_set<std::string> held_, prevHeld_;
   std::vector<Touch> touches_;

@@ -12,6 +12,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/navigation/NavInternal.hpp"
 #include "platform/navigation/NavMeshBuilder.hpp"
+#include "platform/navigation/NavMeshCache.hpp"
 #include "platform/navigation/NavMeshSurface.hpp"
 #include "platform/navigation/OffMeshLink.hpp"
 #include "platform/physics/BoxCollider.hpp"
@@ -25,7 +26,6 @@ namespace isl {
 
 namespace {
 
-constexpr char kCacheMagic[8] = {'I', 'S', 'L', 'N', 'A', 'V', '0', '1'};
 constexpr int kQueryNodes = 8192;
 
 std::string CacheFileName(const std::string& name) {
@@ -35,68 +35,6 @@ std::string CacheFileName(const std::string& name) {
     safe += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';
   if (safe.empty()) safe = "scene";
   return "navmesh-" + safe + ".bin";
-}
-
-bool SaveCache(const std::string& path, uint64_t hash, const BuiltNavMesh& m) {
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f.write(kCacheMagic, sizeof kCacheMagic);
-    f.write(reinterpret_cast<const char*>(&hash), sizeof hash);
-    f.write(reinterpret_cast<const char*>(&m.params), sizeof m.params);
-    uint32_t n = static_cast<uint32_t>(m.tiles.size());
-    f.write(reinterpret_cast<const char*>(&n), sizeof n);
-    for (const TileBlob& t : m.tiles) {
-      int32_t xy[2] = {t.x, t.y};
-      uint32_t size = static_cast<uint32_t>(t.data.size());
-      f.write(reinterpret_cast<const char*>(xy), sizeof xy);
-      f.write(reinterpret_cast<const char*>(&size), sizeof size);
-      f.write(reinterpret_cast<const char*>(t.data.data()), size);
-    }
-    if (!f) return false;
-  }
-  // Replace in one step so a crash never leaves half a cache behind.
-  std::filesystem::rename(tmp, path, ec);
-  return !ec;
-}
-
-/// Reads a cache file; false (and `m` untouched) when absent, foreign or damaged.
-bool LoadCache(const std::string& path, uint64_t hash, BuiltNavMesh& m, bool& stale) {
-  stale = false;
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  char magic[8];
-  uint64_t h = 0;
-  BuiltNavMesh tmp;
-  uint32_t n = 0;
-  if (!f.read(magic, sizeof magic) || std::memcmp(magic, kCacheMagic, sizeof magic) != 0 ||
-      !f.read(reinterpret_cast<char*>(&h), sizeof h))
-    return false;
-  if (h != hash) {
-    stale = true;
-    return false;
-  }
-  if (!f.read(reinterpret_cast<char*>(&tmp.params), sizeof tmp.params) ||
-      !f.read(reinterpret_cast<char*>(&n), sizeof n) || n > (1u << 16))
-    return false;
-  for (uint32_t i = 0; i < n; ++i) {
-    int32_t xy[2];
-    uint32_t size = 0;
-    if (!f.read(reinterpret_cast<char*>(xy), sizeof xy) ||
-        !f.read(reinterpret_cast<char*>(&size), sizeof size) || size > (64u << 20))
-      return false;
-    TileBlob t;
-    t.x = xy[0];
-    t.y = xy[1];
-    t.data.resize(size);
-    if (!f.read(reinterpret_cast<char*>(t.data.data()), size)) return false;
-    tmp.tiles.push_back(std::move(t));
-  }
-  m = std::move(tmp);
-  return true;
 }
 
 void AddWorldBox(NavMeshInput& in, const SceneNode& n, const Bounds& local) {
@@ -223,10 +161,11 @@ NavMeshBuildReport NavigationWorld::Build(const NavMeshInput& input, const std::
   bool loaded = false;
   if (!cacheName.empty()) {
     cachePath = app_->dataDir() + "/" + CacheFileName(cacheName);
-    bool stale = false;
-    loaded = LoadCache(cachePath, r.hash, built, stale);
-    if (!loaded && !stale && std::filesystem::exists(cachePath))
-      Log::Warning("Navigation mesh cache '" + cachePath + "' is damaged; rebuilding it");
+    NavCacheResult cache = LoadNavMeshCache(cachePath, r.hash, built);
+    loaded = cache.outcome == NavCacheOutcome::Loaded;
+    if (cache.outcome == NavCacheOutcome::Damaged)
+      Log::Warning("Navigation mesh cache '" + cachePath + "' is damaged; rebuilding it (" +
+                   cache.problem + ")");
   }
   if (!loaded) {
     built = input.trianglesArePolygons ? BuildPolygonNavMesh(input) : BuildNavMeshTiles(input);
@@ -274,7 +213,8 @@ NavMeshBuildReport NavigationWorld::Build(const NavMeshInput& input, const std::
   // Agents already in the scene stand on the new mesh at once.
   for (AgentState* s : impl_->agents)
     if (s->agent->isActiveAndEnabled()) impl_->PlaceAgent(*s, s->agent->node().position(), 2.0f);
-  if (!loaded && !cachePath.empty() && !SaveCache(cachePath, r.hash, built))
+  if (!loaded && !cachePath.empty() && !built.tiles.empty() &&
+      !SaveNavMeshCache(cachePath, r.hash, built))
     Log::Warning("Navigation mesh cache '" + cachePath + "' could not be written");
   r.ok = true;
   r.fromCache = loaded;

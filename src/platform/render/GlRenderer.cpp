@@ -33,12 +33,6 @@ GLuint Compile(GLenum type, const char* src, std::string& error) {
   return s;
 }
 
-struct DrawItem {
-  MeshRenderer* renderer;
-  Mat4 model;
-  float distance;
-};
-
 // Frustum planes (a, b, c, d) of a view-projection, pointing inwards.
 void FrustumPlanes(const Mat4& vp, float planes[6][4]) {
   for (int i = 0; i < 3; ++i)
@@ -77,10 +71,17 @@ GlProgram::~GlProgram() {
   if (id_) glDeleteProgram(id_);
 }
 
-bool GlProgram::Build(const char* vs, const char* fs, std::string& error) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+bool GlProgram::Build(const char* vs, const char* fs, std::string& error, const char* defines) {
+  auto withDefines = [defines](const char* src) {
+    std::string s = src;
+    if (!defines) return s;
+    size_t eol = s.find('\n');
+    return eol == std::string::npos ? s : s.insert(eol + 1, defines);
+  };
+  std::string vsrc = withDefines(vs), fsrc = withDefines(fs);
+  GLuint v = Compile(GL_VERTEX_SHADER, vsrc.c_str(), error);
   if (!v) return false;
-  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fsrc.c_str(), error);
   if (!f) {
     glDeleteShader(v);
     return false;
@@ -163,17 +164,21 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error) {
 }
 
 bool GlRenderer::Init(std::string& error) {
+  const char* instanced = "#define INSTANCED 1\n";
   struct {
     GlProgram* p;
-    const char *vs, *fs, *name;
-  } programs[] = {{&lit_, glsl::kLitVertex, glsl::kLitFragment, "lit"},
-                  {&depth_, glsl::kDepthVertex, glsl::kDepthFragment, "depth"},
-                  {&sky_, glsl::kSkyVertex, glsl::kSkyFragment, "sky"},
-                  {&particle_, glsl::kParticleVertex, glsl::kParticleFragment, "particle"},
-                  {&post_, glsl::kPostVertex, glsl::kPostFragment, "post"},
-                  {&overlay_, glsl::kOverlayVertex, glsl::kOverlayFragment, "overlay"}};
+    const char *vs, *fs, *name, *defines;
+  } programs[] = {
+      {&lit_, glsl::kLitVertex, glsl::kLitFragment, "lit", nullptr},
+      {&litInstanced_, glsl::kLitVertex, glsl::kLitFragment, "instanced lit", instanced},
+      {&depth_, glsl::kDepthVertex, glsl::kDepthFragment, "depth", nullptr},
+      {&depthInstanced_, glsl::kDepthVertex, glsl::kDepthFragment, "instanced depth", instanced},
+      {&sky_, glsl::kSkyVertex, glsl::kSkyFragment, "sky", nullptr},
+      {&particle_, glsl::kParticleVertex, glsl::kParticleFragment, "particle", nullptr},
+      {&post_, glsl::kPostVertex, glsl::kPostFragment, "post", nullptr},
+      {&overlay_, glsl::kOverlayVertex, glsl::kOverlayFragment, "overlay", nullptr}};
   for (auto& p : programs)
-    if (!p.p->Build(p.vs, p.fs, error)) {
+    if (!p.p->Build(p.vs, p.fs, error, p.defines)) {
       error = std::string(p.name) + " shader: " + error;
       return false;
     }
@@ -195,6 +200,11 @@ bool GlRenderer::Init(std::string& error) {
   };
   makeDynamic(dynVao_, dynVbo_, {3, 2, 4});
   makeDynamic(overlayVao_, overlayVbo_, {2, 2, 4});
+  // Never empty: mesh arrays point their instance attributes at it.
+  glGenBuffers(1, &instanceVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  glBufferData(GL_ARRAY_BUFFER, sizeof identity, identity, GL_STREAM_DRAW);
   glBindVertexArray(0);
   glGenTextures(1, &lut_);
   glBindTexture(GL_TEXTURE_2D, lut_);
@@ -217,8 +227,8 @@ GlRenderer::~GlRenderer() {
   targets_.clear();
   GLuint vaos[] = {emptyVao_, dynVao_, overlayVao_};
   glDeleteVertexArrays(3, vaos);
-  GLuint bufs[] = {dynVbo_, overlayVbo_};
-  glDeleteBuffers(2, bufs);
+  GLuint bufs[] = {dynVbo_, overlayVbo_, instanceVbo_};
+  glDeleteBuffers(3, bufs);
   glDeleteTextures(1, &lut_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
@@ -240,6 +250,14 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 40, reinterpret_cast<void*>(12));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 40, reinterpret_cast<void*>(24));
+    // Instanced draws read one model matrix per instance (four columns).
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (int c = 0; c < 4; ++c) {
+      glEnableVertexAttribArray(3 + c);
+      glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, 64,
+                            reinterpret_cast<void*>(static_cast<intptr_t>(c * 16)));
+      glVertexAttribDivisor(3 + c, 1);
+    }
     g.owner = mesh;
   }
   if (g.version != mesh->version()) {
@@ -261,8 +279,14 @@ GlTarget* GlRenderer::TargetFor(const Texture& tex) {
   return rt.target.get();
 }
 
+GlTarget* GlRenderer::TargetFor(const TexturePtr& tex) {
+  GlTarget* t = TargetFor(*tex);
+  targets_[tex->id()].owner = tex;
+  return t;
+}
+
 GLuint GlRenderer::TextureFor(const TexturePtr& tex) {
-  if (tex->isRenderTarget()) return TargetFor(*tex)->color;
+  if (tex->isRenderTarget()) return TargetFor(tex)->color;
   GpuTexture& g = textures_[tex->id()];
   if (!g.tex) {
     glGenTextures(1, &g.tex);
@@ -301,9 +325,16 @@ void GlRenderer::CollectGarbage() {
       ++it;
     }
   }
-  // Render targets are known by reference only: drop those unused for a while.
-  for (auto it = targets_.begin(); it != targets_.end();)
-    it = frame_ - it->second.lastFrame > 300 ? targets_.erase(it) : std::next(it);
+  // A target whose texture is known goes with that texture: a picture drawn
+  // once (the island map) must survive the frames nobody shows it. Targets
+  // known by reference only are dropped when unused for a while.
+  for (auto it = targets_.begin(); it != targets_.end();) {
+    const RenderTexture& rt = it->second;
+    bool neverShared = !rt.owner.owner_before(std::weak_ptr<const Texture>{}) &&
+                       !std::weak_ptr<const Texture>{}.owner_before(rt.owner);
+    bool gone = neverShared ? frame_ - rt.lastFrame > 300 : rt.owner.expired();
+    it = gone ? targets_.erase(it) : std::next(it);
+  }
 }
 
 void GlRenderer::EnsureShadowMap(int resolution) {
@@ -351,208 +382,450 @@ void GlRenderer::BeginScreen() {
   screenDrawn_ = true;
 }
 
-void GlRenderer::DrawCamera(Renderer& r, Camera& cam, int shadowResolution, RenderStats& stats) {
-  GlTarget* target = cam.targetTexture ? TargetFor(*cam.targetTexture) : &scene_;
-  if (!cam.targetTexture && !scene_.fbo) BeginScreen();
-  const Environment& env = r.environment();
-  const SceneNode& camNode = cam.node();
-  Vec3 camPos = camNode.position();
-  float aspect = static_cast<float>(target->width) / target->height;
-  float farZ = cam.EffectiveFar();
-  const Vec3 camForward = cam.node().forward();
-  Mat4 view = cam.ViewMatrix();
-  Mat4 viewProj = cam.ProjectionMatrix(aspect) * view;
-  float planes[6][4];
-  FrustumPlanes(viewProj, planes);
-  Vec3 sunDir = env.sunDirection.Normalized();
-  if (sunDir.SqrLength() < 0.5f) sunDir = Vec3::Down();
+// ---- one camera, pass by pass ----
 
-  // Gather what this camera sees.
-  std::vector<DrawItem> opaque, transparent;
-  std::vector<DrawItem> casters;
-  const QualityPreset& q = r.qualityPreset();
-  float shadowDistance = q.shadowDistance;
+namespace {
+
+bool UniformScale(Vec3 s) {
+  float lo = std::min({s.x, s.y, s.z}), hi = std::max({s.x, s.y, s.z});
+  return lo > 0 && hi - lo <= 1e-3f * hi;
+}
+
+// The mesh a renderer shows at `dist`, or null when it is beyond its cull distance.
+const MeshPtr* MeshAt(const MeshRenderer& mr, float dist, float detailScale) {
+  if (mr.cullDistance > 0 && dist > mr.cullDistance * detailScale) return nullptr;
+  const MeshPtr* m = &mr.mesh;
+  for (const MeshLod& l : mr.lods)
+    if (l.mesh && !l.mesh->vertices.empty() && dist >= l.distance * detailScale) m = &l.mesh;
+  return m;
+}
+
+// Same mesh and look: one instanced draw can serve them all.
+bool SameBatch(const DrawItem& a, const DrawItem& b) {
+  const Material &ma = a.renderer->material, &mb = b.renderer->material;
+  return a.mesh == b.mesh && ma.unlit == mb.unlit && ma.doubleSided == mb.doubleSided &&
+         ma.color.r == mb.color.r && ma.color.g == mb.color.g && ma.color.b == mb.color.b &&
+         ma.color.a == mb.color.a;
+}
+
+bool BatchOrder(const DrawItem& a, const DrawItem& b) {
+  if (a.mesh != b.mesh) return a.mesh < b.mesh;
+  const Color &ca = a.renderer->material.color, &cb = b.renderer->material.color;
+  if (ca.r != cb.r) return ca.r < cb.r;
+  if (ca.g != cb.g) return ca.g < cb.g;
+  if (ca.b != cb.b) return ca.b < cb.b;
+  if (a.renderer->material.unlit != b.renderer->material.unlit) return b.renderer->material.unlit;
+  return a.renderer->material.doubleSided < b.renderer->material.doubleSided;
+}
+
+}  // namespace
+
+struct GlRenderer::CameraPass {
+  CameraPass(Camera& c, GlTarget* t, const Environment& e, const QualityPreset& q, bool opt)
+      : cam(c), target(t), env(e), quality(q), optimized(opt) {}
+  Camera& cam;
+  GlTarget* target;
+  const Environment& env;
+  const QualityPreset& quality;
+  bool optimized;
+  Vec3 camPos, camForward, sunDir;
+  float farZ = 0;
+  // A map's detail distance: where a 60-degree view 720 pixels high shows
+  // as much ground per pixel as this orthographic view.
+  float orthoDetailDistance = 0;
+  Mat4 viewProj;
+  float planes[6][4] = {};
+  bool shadows = false;
+  int shadowResolution = 0;
+  Mat4 lightVP, shadowMatrix;
+  float lightPlanes[6][4] = {};
+  std::vector<DrawItem> opaque, transparent, casters;
+};
+
+void GlRenderer::DrawCamera(Renderer& r, Camera& cam, int shadowResolution, RenderStats& stats) {
+  GlTarget* target = cam.targetTexture ? TargetFor(cam.targetTexture) : &scene_;
+  if (!cam.targetTexture && !scene_.fbo) BeginScreen();
+  CameraPass p(cam, target, r.environment(), r.qualityPreset(), r.optimizedDrawing());
+  p.camPos = cam.node().position();
+  p.camForward = cam.node().forward();
+  p.farZ = cam.EffectiveFar();
+  float aspect = static_cast<float>(target->width) / target->height;
+  p.viewProj = cam.ProjectionMatrix(aspect) * cam.ViewMatrix();
+  FrustumPlanes(p.viewProj, p.planes);
+  if (cam.orthographic)
+    p.orthoDetailDistance =
+        (2 * cam.orthographicSize / target->height) / (2 * std::tan(kPi / 6) / 720);
+  p.sunDir = p.env.sunDirection.Normalized();
+  if (p.sunDir.SqrLength() < 0.5f) p.sunDir = Vec3::Down();
+  p.shadows = shadowResolution > 0 && !cam.orthographic;
+  p.shadowResolution = shadowResolution;
+  if (p.shadows) SetUpShadowView(p);
+  Gather(r, p, stats);
+  // Nothing near casts a shadow (a view from high above): no shadow pass, no lookups.
+  if (p.optimized && p.casters.empty()) p.shadows = false;
+  if (p.shadows) ShadowPass(p, stats);
+  Clear(p);
+  // The light way draws the sky behind the opaque scene, where nothing covers it.
+  if (!p.optimized) SkyPass(p, stats);
+  SetLitUniforms(p);
+  OpaquePass(p, stats);
+  if (p.optimized) SkyPass(p, stats);
+  SeaPass(p, stats);
+  TransparentPass(p, stats);
+  ParticlePass(r, p, stats);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(0);
+}
+
+// The sun's shadow map around the part of the view near the camera.
+void GlRenderer::SetUpShadowView(CameraPass& p) {
+  float half = p.quality.shadowDistance * 0.5f;
+  Vec3 center = p.camPos + p.camForward * half;
+  Quat lightRot =
+      Quat::LookRotation(p.sunDir, std::fabs(p.sunDir.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
+  // Snap to whole texels so the shadows do not crawl as the camera moves.
+  float texel = 2 * half / p.shadowResolution;
+  Vec3 ls = lightRot.Inverse() * center;
+  ls.x = std::floor(ls.x / texel) * texel;
+  ls.y = std::floor(ls.y / texel) * texel;
+  center = lightRot * ls;
+  float depthRange = 400;
+  Mat4 lightView = Mat4::View(center - p.sunDir * (depthRange * 0.5f), lightRot);
+  Mat4 lightProj = Mat4::Orthographic(-half, half, -half, half, 0, depthRange);
+  p.lightVP = lightProj * lightView;
+  FrustumPlanes(p.lightVP, p.lightPlanes);
+  Mat4 bias = Mat4::Translation({0.5f, 0.5f, 0.5f}) * Mat4::Scaling({0.5f, 0.5f, 0.5f});
+  p.shadowMatrix = bias * p.lightVP;
+}
+
+// What this camera sees and what casts shadows into it, each at its level of detail.
+void GlRenderer::Gather(Renderer& r, CameraPass& p, RenderStats& stats) {
+  const float shadowDistance = p.quality.shadowDistance;
+  const float detail = p.optimized ? p.quality.detailScale : 1.0f;
   for (MeshRenderer* mr : r.meshRenderers()) {
     if (!mr->mesh || mr->mesh->vertices.empty()) continue;
     const SceneNode& n = mr->node();
-    if (!(cam.cullingMask & (1u << n.layer()))) continue;
+    if (!(p.cam.cullingMask & (1u << n.layer()))) continue;
     Vec3 lo, hi;
     mr->WorldBounds(lo, hi);
     Vec3 center = (lo + hi) * 0.5f;
     float radius = (hi - lo).Length() * 0.5f;
     // An orthographic view (a map) sees as far sideways as its size: only depth counts.
-    float dist = cam.orthographic ? Dot(center - camPos, camForward) : Distance(center, camPos);
-    DrawItem item{mr, Mat4::TRS(n.position(), n.rotation(), n.lossyScale()), dist};
-    if (shadowResolution > 0 && mr->castShadows && !mr->material.transparent() &&
-        dist - radius < shadowDistance)
-      casters.push_back(item);
-    if (dist - radius > farZ || !SphereVisible(planes, center, radius)) {
+    float dist =
+        p.cam.orthographic ? Dot(center - p.camPos, p.camForward) : Distance(center, p.camPos);
+    // Detail by how near the closest part is: a big merged block near the
+    // camera stays detailed where it is near.
+    float nearest =
+        p.cam.orthographic ? p.orthoDetailDistance : Distance(p.camPos, Max(lo, Min(p.camPos, hi)));
+    const MeshPtr* mesh = p.optimized ? MeshAt(*mr, nearest, detail) : &mr->mesh;
+    if (!mesh) {
       ++stats.culled;
       continue;
     }
-    (mr->material.transparent() ? transparent : opaque).push_back(item);
-  }
-
-  // The sun's shadow map around the part of the view near the camera.
-  Mat4 shadowMatrix;
-  bool shadows = shadowResolution > 0 && !cam.orthographic;
-  if (shadows) {
-    EnsureShadowMap(shadowResolution);
-    float half = shadowDistance * 0.5f;
-    Vec3 center = camPos + camNode.forward() * half;
-    Quat lightRot =
-        Quat::LookRotation(sunDir, std::fabs(sunDir.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
-    // Snap to whole texels so the shadows do not crawl as the camera moves.
-    float texel = 2 * half / shadowResolution;
-    Vec3 ls = lightRot.Inverse() * center;
-    ls.x = std::floor(ls.x / texel) * texel;
-    ls.y = std::floor(ls.y / texel) * texel;
-    center = lightRot * ls;
-    float depthRange = 400;
-    Mat4 lightView = Mat4::View(center - sunDir * (depthRange * 0.5f), lightRot);
-    Mat4 lightProj = Mat4::Orthographic(-half, half, -half, half, 0, depthRange);
-    Mat4 lightVP = lightProj * lightView;
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowResolution, shadowResolution);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
-    depth_.Use();
-    depth_.Set("uViewProj", lightVP);
-    for (auto& it : casters) {
-      GpuMesh* g = Upload(it.renderer->mesh);
-      depth_.Set("uModel", it.model);
-      glBindVertexArray(g->vao);
-      glDrawArrays(GL_TRIANGLES, 0, g->vertexCount);
-      ++stats.drawCalls;
-      stats.triangles += g->vertexCount / 3;
+    Vec3 scale = n.lossyScale();
+    DrawItem item{mr,   mesh->get(),        mesh, Mat4::TRS(n.position(), n.rotation(), scale),
+                  dist, UniformScale(scale)};
+    if (p.shadows && mr->castShadows && !mr->material.transparent() &&
+        dist - radius < shadowDistance &&
+        (!p.optimized || SphereVisible(p.lightPlanes, center, radius))) {
+      DrawItem caster = item;
+      // A shadow shows an outline only: a coarser level serves from half the distance.
+      if (p.optimized)
+        if (const MeshPtr* coarse = MeshAt(*mr, nearest * 2, detail)) {
+          caster.meshPtr = coarse;
+          caster.mesh = coarse->get();
+        }
+      p.casters.push_back(caster);
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    Mat4 bias = Mat4::Translation({0.5f, 0.5f, 0.5f}) * Mat4::Scaling({0.5f, 0.5f, 0.5f});
-    shadowMatrix = bias * lightVP;
+    if (dist - radius > p.farZ || !SphereVisible(p.planes, center, radius)) {
+      ++stats.culled;
+      continue;
+    }
+    (mr->material.transparent() ? p.transparent : p.opaque).push_back(item);
   }
+}
 
-  glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
-  glViewport(0, 0, target->width, target->height);
+// Draws `items` (already sorted) with `program`: runs of two or more of the
+// same mesh and look as one instanced draw when allowed, the rest one by one.
+template <class DrawOne, class DrawMany>
+void GlRenderer::DrawRuns(std::vector<DrawItem>& items, bool instancing, DrawOne&& one,
+                          DrawMany&& many) {
+  size_t i = 0;
+  while (i < items.size()) {
+    size_t j = i + 1;
+    if (instancing && items[i].uniformScale)
+      while (j < items.size() && items[j].uniformScale && SameBatch(items[i], items[j])) ++j;
+    if (j - i >= 2) {
+      many(i, j);
+    } else {
+      one(items[i]);
+      j = i + 1;
+    }
+    i = j;
+  }
+}
+
+void GlRenderer::UploadInstances(const std::vector<DrawItem>& items, size_t from, size_t to) {
+  instanceData_.clear();
+  for (size_t k = from; k < to; ++k)
+    instanceData_.insert(instanceData_.end(), items[k].model.m, items[k].model.m + 16);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * 4),
+               instanceData_.data(), GL_STREAM_DRAW);
+}
+
+void GlRenderer::ShadowPass(CameraPass& p, RenderStats& stats) {
+  EnsureShadowMap(p.shadowResolution);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, p.shadowResolution, p.shadowResolution);
   glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  if (p.optimized)
+    std::sort(p.casters.begin(), p.casters.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
+  depthInstanced_.Use();
+  depthInstanced_.Set("uViewProj", p.lightVP);
+  depth_.Use();
+  depth_.Set("uViewProj", p.lightVP);
+  auto one = [&](const DrawItem& it) {
+    GpuMesh* g = Upload(*it.meshPtr);
+    depth_.Use();
+    depth_.Set("uModel", it.model);
+    glBindVertexArray(g->vao);
+    glDrawArrays(GL_TRIANGLES, 0, g->vertexCount);
+    ++stats.drawCalls;
+    stats.triangles += g->vertexCount / 3;
+  };
+  auto many = [&](size_t from, size_t to) {
+    GpuMesh* g = Upload(*p.casters[from].meshPtr);
+    UploadInstances(p.casters, from, to);
+    depthInstanced_.Use();
+    glBindVertexArray(g->vao);
+    int n = static_cast<int>(to - from);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, g->vertexCount, n);
+    ++stats.drawCalls;
+    stats.triangles += g->vertexCount / 3 * n;
+  };
+  // Casters only need the same mesh to share a draw: their colour does not matter here.
+  size_t i = 0;
+  while (i < p.casters.size()) {
+    size_t j = i + 1;
+    if (p.optimized && p.casters[i].uniformScale)
+      while (j < p.casters.size() && p.casters[j].uniformScale &&
+             p.casters[j].mesh == p.casters[i].mesh)
+        ++j;
+    if (j - i >= 2)
+      many(i, j);
+    else
+      one(p.casters[i]);
+    i = j;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderer::Clear(CameraPass& p) {
+  glBindFramebuffer(GL_FRAMEBUFFER, p.target->fbo);
+  glViewport(0, 0, p.target->width, p.target->height);
+  glDepthMask(GL_TRUE);
+  const Camera& cam = p.cam;
   if (cam.clearFlags == CameraClear::SolidColor) {
     glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, cam.clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
-  if (cam.clearFlags == CameraClear::Sky) {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    sky_.Use();
-    sky_.Set("uInvViewProj", viewProj.Inverse());
-    sky_.Set("uZenith", Rgb(env.skyZenith));
-    sky_.Set("uHorizon", Rgb(env.skyHorizon));
-    sky_.Set("uGround", Rgb(env.skyGround));
-    sky_.Set("uSunDir", sunDir);
-    sky_.Set("uSunColor", Rgb(env.sunColor));
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats.drawCalls;
-  }
+}
 
+void GlRenderer::SkyPass(CameraPass& p, RenderStats& stats) {
+  if (p.cam.clearFlags != CameraClear::Sky) return;
+  if (p.optimized) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  sky_.Use();
+  sky_.Set("uInvViewProj", p.viewProj.Inverse());
+  sky_.Set("uZenith", Rgb(p.env.skyZenith));
+  sky_.Set("uHorizon", Rgb(p.env.skyHorizon));
+  sky_.Set("uGround", Rgb(p.env.skyGround));
+  sky_.Set("uSunDir", p.sunDir);
+  sky_.Set("uSunColor", Rgb(p.env.sunColor));
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::SetLitUniforms(CameraPass& p) {
+  const Environment& env = p.env;
+  float fogEnd = std::min(env.fogEnd, p.farZ * 0.95f);
+  float fogStart = std::min(env.fogStart, fogEnd * 0.6f);
+  for (GlProgram* prog : {&lit_, &litInstanced_}) {
+    prog->Use();
+    prog->Set("uViewProj", p.viewProj);
+    prog->Set("uShadowMatrix", p.shadowMatrix);
+    prog->Set("uSunDir", p.sunDir);
+    prog->Set("uSunColor", Rgb(env.sunColor) * env.sunIntensity);
+    prog->Set("uAmbSky", Rgb(env.ambientSky) * env.ambientIntensity);
+    prog->Set("uAmbGround", Rgb(env.ambientGround) * env.ambientIntensity);
+    prog->Set("uCamPos", p.camPos);
+    prog->Set("uFogColor", Rgb(env.skyHorizon));
+    glUniform2f(prog->Loc("uFog"), fogStart, fogEnd);
+    prog->Set("uFogOn", env.fog && p.cam.drawFog ? 1 : 0);
+    prog->Set("uShadowMode", p.shadows ? (p.quality.softShadows ? 2 : 1) : 0);
+    prog->Set("uShadowTexel", p.shadows ? 1.0f / p.shadowResolution : 0.0f);
+    // One and a half shadow texels in world units (the map spans the shadow distance).
+    prog->Set("uShadowNormalOffset",
+              p.shadows ? 1.5f * p.quality.shadowDistance / p.shadowResolution : 0.0f);
+    prog->Set("uTime", time_);
+    prog->Set("uSea", 0);
+    prog->Set("uShadowMap", 1);
+  }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, p.shadows ? shadowTex_ : 0);
+  glActiveTexture(GL_TEXTURE0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);
+}
+
+void GlRenderer::SetMaterial(GlProgram& prog, const Material& m) {
+  glUniform4f(prog.Loc("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+  prog.Set("uUnlit", m.unlit ? 1 : 0);
+  if (m.doubleSided || m.transparent())
+    glDisable(GL_CULL_FACE);
+  else
+    glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawLit(const DrawItem& it, RenderStats& stats) {
+  GpuMesh* g = Upload(*it.meshPtr);
+  float nm[9];
+  NormalMatrix(it.model, nm);
   lit_.Use();
-  lit_.Set("uViewProj", viewProj);
-  lit_.Set("uShadowMatrix", shadowMatrix);
-  lit_.Set("uSunDir", sunDir);
-  lit_.Set("uSunColor", Rgb(env.sunColor) * env.sunIntensity);
-  lit_.Set("uAmbSky", Rgb(env.ambientSky) * env.ambientIntensity);
-  lit_.Set("uAmbGround", Rgb(env.ambientGround) * env.ambientIntensity);
-  lit_.Set("uCamPos", camPos);
-  lit_.Set("uFogColor", Rgb(env.skyHorizon));
-  float fogEnd = std::min(env.fogEnd, farZ * 0.95f);
-  float fogStart = std::min(env.fogStart, fogEnd * 0.6f);
-  glUniform2f(lit_.Loc("uFog"), fogStart, fogEnd);
-  lit_.Set("uFogOn", env.fog && cam.drawFog ? 1 : 0);
-  lit_.Set("uShadowMode", shadows ? (q.softShadows ? 2 : 1) : 0);
-  lit_.Set("uShadowTexel", shadows ? 1.0f / shadowResolution : 0.0f);
-  lit_.Set("uTime", time_);
-  lit_.Set("uSea", 0);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
-  lit_.Set("uShadowMap", 1);
-  glActiveTexture(GL_TEXTURE0);
+  lit_.Set("uModel", it.model);
+  glUniformMatrix3fv(lit_.Loc("uNormalMat"), 1, GL_FALSE, nm);
+  SetMaterial(lit_, it.renderer->material);
+  glBindVertexArray(g->vao);
+  glDrawArrays(GL_TRIANGLES, 0, g->vertexCount);
+  ++stats.drawCalls;
+  stats.triangles += g->vertexCount / 3;
+}
 
-  auto drawItem = [&](const DrawItem& it) {
-    const Material& m = it.renderer->material;
-    GpuMesh* g = Upload(it.renderer->mesh);
-    float nm[9];
-    NormalMatrix(it.model, nm);
-    lit_.Set("uModel", it.model);
-    glUniformMatrix3fv(lit_.Loc("uNormalMat"), 1, GL_FALSE, nm);
-    glUniform4f(lit_.Loc("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
-    lit_.Set("uUnlit", m.unlit ? 1 : 0);
-    bool twoSided = m.doubleSided || m.transparent();
-    if (twoSided)
-      glDisable(GL_CULL_FACE);
-    else
-      glEnable(GL_CULL_FACE);
-    glBindVertexArray(g->vao);
-    glDrawArrays(GL_TRIANGLES, 0, g->vertexCount);
-    ++stats.drawCalls;
-    stats.triangles += g->vertexCount / 3;
-  };
-
+void GlRenderer::OpaquePass(CameraPass& p, RenderStats& stats) {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  std::sort(opaque.begin(), opaque.end(),
+  // Near to far, so the depth test rejects what is hidden before it is shaded;
+  // with instancing, repeated meshes gather into runs (each run drawn at once).
+  std::sort(p.opaque.begin(), p.opaque.end(),
             [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
-  for (auto& it : opaque) drawItem(it);
+  if (p.optimized) {
+    // Each run takes the place of its nearest member.
+    std::vector<DrawItem>& v = p.opaque;
+    std::vector<float> runStart(v.size());
+    std::vector<size_t> byLook(v.size());
+    for (size_t k = 0; k < v.size(); ++k) byLook[k] = k;
+    std::stable_sort(byLook.begin(), byLook.end(),
+                     [&](size_t a, size_t b) { return BatchOrder(v[a], v[b]); });
+    for (size_t k = 0; k < byLook.size();) {
+      size_t e = k + 1;
+      while (e < byLook.size() && SameBatch(v[byLook[k]], v[byLook[e]])) ++e;
+      for (size_t m = k; m < e; ++m) runStart[byLook[m]] = v[byLook[k]].distance;
+      k = e;
+    }
+    std::vector<size_t> order(v.size());
+    for (size_t k = 0; k < v.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      if (runStart[a] != runStart[b]) return runStart[a] < runStart[b];
+      return BatchOrder(v[a], v[b]);
+    });
+    std::vector<DrawItem> sorted;
+    sorted.reserve(v.size());
+    for (size_t k : order) sorted.push_back(v[k]);
+    v.swap(sorted);
+  }
+  auto many = [&](size_t from, size_t to) {
+    const DrawItem& first = p.opaque[from];
+    GpuMesh* g = Upload(*first.meshPtr);
+    UploadInstances(p.opaque, from, to);
+    litInstanced_.Use();
+    SetMaterial(litInstanced_, first.renderer->material);
+    glBindVertexArray(g->vao);
+    int n = static_cast<int>(to - from);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, g->vertexCount, n);
+    ++stats.drawCalls;
+    stats.instanced += n;
+    stats.triangles += g->vertexCount / 3 * n;
+  };
+  DrawRuns(
+      p.opaque, p.optimized, [&](const DrawItem& it) { DrawLit(it, stats); }, many);
+}
 
+void GlRenderer::SeaPass(CameraPass& p, RenderStats& stats) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  if (env.sea && camPos.y > env.seaLevel - 0.5f) {
-    // A grid out to the far plane, following the camera in whole cells so the waves stay put.
-    float size = farZ * 2.2f;
-    if (cam.orthographic) size = std::max(size, cam.orthographicSize * 2.4f * std::max(1.0f, cam.aspect()));
-    float cell = size / 48;
-    Vec3 at{std::floor(camPos.x / cell) * cell, env.seaLevel, std::floor(camPos.z / cell) * cell};
-    Mat4 model = Mat4::TRS(at, Quat::Identity(), {size, 1, size});
-    GpuMesh* g = Upload(sea_);
-    float nm[9];
-    NormalMatrix(model, nm);
-    lit_.Set("uModel", model);
-    glUniformMatrix3fv(lit_.Loc("uNormalMat"), 1, GL_FALSE, nm);
-    Color c = env.seaColor;
-    glUniform4f(lit_.Loc("uColor"), c.r, c.g, c.b, c.a);
-    lit_.Set("uUnlit", 0);
-    lit_.Set("uSea", 1);
-    glEnable(GL_CULL_FACE);
-    glBindVertexArray(g->vao);
-    glDrawArrays(GL_TRIANGLES, 0, g->vertexCount);
-    lit_.Set("uSea", 0);
-    ++stats.drawCalls;
-    stats.triangles += g->vertexCount / 3;
-  }
-  std::sort(transparent.begin(), transparent.end(),
-            [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
-  for (auto& it : transparent) drawItem(it);
+  const Environment& env = p.env;
+  if (!env.sea || p.camPos.y <= env.seaLevel - 0.5f) return;
+  // A grid out to the far plane, following the camera in whole cells so the waves stay put.
+  float size = p.farZ * 2.2f;
+  if (p.cam.orthographic)
+    size = std::max(size, p.cam.orthographicSize * 2.4f * std::max(1.0f, p.cam.aspect()));
+  float cell = size / 48;
+  Vec3 at{std::floor(p.camPos.x / cell) * cell, env.seaLevel, std::floor(p.camPos.z / cell) * cell};
+  Mat4 model = Mat4::TRS(at, Quat::Identity(), {size, 1, size});
+  GpuMesh* g = Upload(sea_);
+  float nm[9];
+  NormalMatrix(model, nm);
+  lit_.Use();
+  lit_.Set("uModel", model);
+  glUniformMatrix3fv(lit_.Loc("uNormalMat"), 1, GL_FALSE, nm);
+  Color c = env.seaColor;
+  glUniform4f(lit_.Loc("uColor"), c.r, c.g, c.b, c.a);
+  lit_.Set("uUnlit", 0);
+  lit_.Set("uSea", 1);
+  glEnable(GL_CULL_FACE);
+  glBindVertexArray(g->vao);
+  glDrawArrays(GL_TRIANGLES, 0, g->vertexCount);
+  lit_.Set("uSea", 0);
+  ++stats.drawCalls;
+  stats.triangles += g->vertexCount / 3;
+}
 
-  // Particles: camera-facing quads, additive ones after blended ones.
+void GlRenderer::TransparentPass(CameraPass& p, RenderStats& stats) {
+  std::sort(p.transparent.begin(), p.transparent.end(),
+            [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+  for (auto& it : p.transparent) DrawLit(it, stats);
+}
+
+// Particles: camera-facing quads, additive ones after blended ones.
+void GlRenderer::ParticlePass(Renderer& r, CameraPass& p, RenderStats& stats) {
+  const SceneNode& camNode = p.cam.node();
   Vec3 right = camNode.right(), up = camNode.up();
   for (int pass = 0; pass < 2; ++pass) {
-    std::vector<float> v;
+    std::vector<float>& v = particleData_;
+    v.clear();
     for (ParticleSystem* ps : r.particleSystems()) {
-      if (ps->additive != (pass == 1) || !(cam.cullingMask & (1u << ps->node().layer()))) continue;
-      for (const Particle& p : ps->particles()) {
-        if (Distance(p.position, camPos) > farZ) continue;
-        Color c = LerpColor(ps->startColor, ps->endColor, p.age / p.lifetime);
-        Vec3 rx = right * (p.size * 0.5f), uy = up * (p.size * 0.5f);
-        Vec3 corners[4] = {p.position - rx - uy, p.position + rx - uy, p.position + rx + uy,
-                           p.position - rx + uy};
+      if (ps->additive != (pass == 1) || !(p.cam.cullingMask & (1u << ps->node().layer())))
+        continue;
+      for (const Particle& pt : ps->particles()) {
+        if (Distance(pt.position, p.camPos) > p.farZ) continue;
+        Color c = LerpColor(ps->startColor, ps->endColor, pt.age / pt.lifetime);
+        Vec3 rx = right * (pt.size * 0.5f), uy = up * (pt.size * 0.5f);
+        Vec3 corners[4] = {pt.position - rx - uy, pt.position + rx - uy, pt.position + rx + uy,
+                           pt.position - rx + uy};
         const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         for (int k : {0, 1, 2, 0, 2, 3}) {
           v.insert(v.end(), {corners[k].x, corners[k].y, corners[k].z, uv[k][0], uv[k][1], c.r, c.g,
@@ -563,7 +836,7 @@ void GlRenderer::DrawCamera(Renderer& r, Camera& cam, int shadowResolution, Rend
     }
     if (v.empty()) continue;
     particle_.Use();
-    particle_.Set("uViewProj", viewProj);
+    particle_.Set("uViewProj", p.viewProj);
     glDisable(GL_CULL_FACE);
     glBlendFunc(GL_SRC_ALPHA, pass == 1 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(dynVao_);
@@ -572,14 +845,20 @@ void GlRenderer::DrawCamera(Renderer& r, Camera& cam, int shadowResolution, Rend
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 9));
     ++stats.drawCalls;
   }
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
-  glBindVertexArray(0);
 }
 
-void GlRenderer::FinishScreen(const ColorCorrectionCurves* curves) {
+void GlRenderer::FinishScreen(const ColorCorrectionCurves* curves, bool copyWhenPlain) {
   if (!scene_.fbo) BeginScreen();
+  bool on = curves && curves->isActiveAndEnabled();
+  if (!on && copyWhenPlain) {
+    // No grading: a copy costs less than a full-screen shading pass.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final_.fbo);
+    glBlitFramebuffer(0, 0, scene_.width, scene_.height, 0, 0, final_.width, final_.height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
+    return;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
   glViewport(0, 0, final_.width, final_.height);
   glDisable(GL_DEPTH_TEST);
@@ -588,7 +867,6 @@ void GlRenderer::FinishScreen(const ColorCorrectionCurves* curves) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, scene_.color);
   post_.Set("uScene", 0);
-  bool on = curves && curves->isActiveAndEnabled();
   post_.Set("uCurves", on ? 1 : 0);
   if (on) {
     auto table = curves->BuildLookup();

@@ -21,7 +21,20 @@ namespace isl {
 class Renderer;
 class Camera;
 class ColorCorrectionCurves;
+class MeshRenderer;
+struct Material;
 struct RenderStats;
+
+/// One renderer as a camera draws it: the mesh at its level of detail and
+/// the world transform.
+struct DrawItem {
+  MeshRenderer* renderer;
+  const Mesh* mesh;
+  const MeshPtr* meshPtr;
+  Mat4 model;
+  float distance;     // from the camera (depth along the view when orthographic)
+  bool uniformScale;  // instanced draws need it: their normals use the model matrix
+};
 
 class GlProgram {
  public:
@@ -29,7 +42,9 @@ class GlProgram {
   ~GlProgram();
   GlProgram(const GlProgram&) = delete;
   GlProgram& operator=(const GlProgram&) = delete;
-  bool Build(const char* vertex, const char* fragment, std::string& error);
+  /// `defines` (for instance "#define INSTANCED\n") goes after the version line of both stages.
+  bool Build(const char* vertex, const char* fragment, std::string& error,
+             const char* defines = nullptr);
   void Use() const { glUseProgram(id_); }
   GLint Loc(const char* name);
   void Set(const char* name, int v) { glUniform1i(Loc(name), v); }
@@ -59,8 +74,9 @@ class GlRenderer {
   /// Draws one camera into its render texture or the screen's scene image.
   void DrawCamera(Renderer& r, Camera& cam, int shadowResolution, RenderStats& stats);
   void BeginScreen();
-  /// Scene image to the final image, through the curves when given and enabled.
-  void FinishScreen(const ColorCorrectionCurves* curves);
+  /// Scene image to the final image, through the curves when given and
+  /// enabled; without them a plain copy when `copyWhenPlain`.
+  void FinishScreen(const ColorCorrectionCurves* curves, bool copyWhenPlain);
   void DrawOverlay(const std::vector<OverlayQuad>& quads);
   /// Copies the final image to the default framebuffer (`width` x `height`).
   void PresentTo(int width, int height);
@@ -84,15 +100,38 @@ class GlRenderer {
   struct RenderTexture {
     std::unique_ptr<GlTarget> target;
     const Texture* texture = nullptr;
+    /// Set once the texture is seen as shared: its picture then lives as long
+    /// as the texture does, drawn every frame or once.
+    std::weak_ptr<const Texture> owner;
     int lastFrame = -1;
   };
+  struct CameraPass;
+  void SetUpShadowView(CameraPass& p);
+  void Gather(Renderer& r, CameraPass& p, RenderStats& stats);
+  void ShadowPass(CameraPass& p, RenderStats& stats);
+  void Clear(CameraPass& p);
+  void SkyPass(CameraPass& p, RenderStats& stats);
+  void SetLitUniforms(CameraPass& p);
+  void OpaquePass(CameraPass& p, RenderStats& stats);
+  void SeaPass(CameraPass& p, RenderStats& stats);
+  void TransparentPass(CameraPass& p, RenderStats& stats);
+  void ParticlePass(Renderer& r, CameraPass& p, RenderStats& stats);
+  template <class DrawOne, class DrawMany>
+  void DrawRuns(std::vector<DrawItem>& items, bool instancing, DrawOne&& one, DrawMany&& many);
+  void UploadInstances(const std::vector<DrawItem>& items, size_t from, size_t to);
+  void SetMaterial(GlProgram& prog, const Material& m);
+  void DrawLit(const DrawItem& it, RenderStats& stats);
   GpuMesh* Upload(const MeshPtr& mesh);
   GLuint TextureFor(const TexturePtr& tex);
   GlTarget* TargetFor(const Texture& tex);
+  GlTarget* TargetFor(const TexturePtr& tex);
   void EnsureShadowMap(int resolution);
   void CollectGarbage();
 
-  GlProgram lit_, depth_, sky_, particle_, post_, overlay_;
+  GlProgram lit_, litInstanced_, depth_, depthInstanced_, sky_, particle_, post_, overlay_;
+  GLuint instanceVbo_ = 0;           // model matrices of one instanced draw
+  std::vector<float> instanceData_;  // reused each draw
+  std::vector<float> particleData_;  // reused each pass
   GLuint emptyVao_ = 0;
   GLuint dynVao_ = 0, dynVbo_ = 0;  // particles
   GLuint overlayVao_ = 0, overlayVbo_ = 0;

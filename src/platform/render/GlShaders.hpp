@@ -10,10 +10,15 @@ inline constexpr const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
+#ifdef INSTANCED
+// Per-instance model matrix (locations 3 to 6); instanced meshes are scaled uniformly.
+layout(location = 3) in mat4 aModel;
+#endif
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
 uniform int uSea;
 uniform float uTime;
 out vec3 vWorld;
@@ -21,15 +26,26 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec4 vShadowPos;
 void main() {
-  vec4 world = uModel * vec4(aPos, 1.0);
+#ifdef INSTANCED
+  mat4 model = aModel;
+  mat3 normalMat = mat3(aModel);
+#else
+  mat4 model = uModel;
+  mat3 normalMat = uNormalMat;
+#endif
+  vec4 world = model * vec4(aPos, 1.0);
   if (uSea == 1) {
     world.y += 0.22 * sin(world.x * 0.21 + uTime * 1.1) + 0.16 * sin(world.z * 0.27 + uTime * 1.7)
              + 0.08 * sin((world.x + world.z) * 0.6 + uTime * 2.3);
   }
   vWorld = world.xyz;
-  vNormal = uNormalMat * aNormal;
+  vNormal = normalMat * aNormal;
   vColor = aColor;
-  vShadowPos = uShadowMatrix * world;
+  // Looked up a little off the surface along its normal: a surface never
+  // shadows itself across a texel (acne stripes), and the depth bias can stay
+  // small enough that a figure's shadow still meets its feet.
+  vec3 wn = normalize(vNormal);
+  vShadowPos = uShadowMatrix * (world + vec4(wn * uShadowNormalOffset, 0.0));
   gl_Position = uViewProj * world;
 }
 )";
@@ -59,7 +75,8 @@ float Shadow(vec3 n) {
   if (uShadowMode == 0) return 1.0;
   vec3 p = vShadowPos.xyz / vShadowPos.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float bias = 0.0015 + 0.003 * (1.0 - max(dot(n, -uSunDir), 0.0));
+  // A few centimetres in the light's 400 m depth range.
+  float bias = 0.00008 + 0.00016 * (1.0 - max(dot(n, -uSunDir), 0.0));
   if (uShadowMode == 1) return texture(uShadowMap, vec3(p.xy, p.z - bias));
   float s = 0.0;
   for (int x = -1; x <= 1; ++x)
@@ -99,9 +116,18 @@ void main() {
 
 inline constexpr const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
+#ifdef INSTANCED
+layout(location = 3) in mat4 aModel;
+#endif
 uniform mat4 uViewProj;
 uniform mat4 uModel;
-void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+void main() {
+#ifdef INSTANCED
+  gl_Position = uViewProj * aModel * vec4(aPos, 1.0);
+#else
+  gl_Position = uViewProj * uModel * vec4(aPos, 1.0);
+#endif
+}
 )";
 
 inline constexpr const char* kDepthFragment = R"(#version 330 core
@@ -114,7 +140,8 @@ out vec2 vNdc;
 void main() {
   vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
   vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  // On the far plane: drawn after the opaque scene it shades only what shows.
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 

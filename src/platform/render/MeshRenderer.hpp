@@ -3,6 +3,8 @@
 // drawn after the opaque scene, back to front).
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Color.hpp"
 #include "platform/render/Mesh.hpp"
 #include "platform/scene/Component.hpp"
@@ -18,6 +20,13 @@ struct Material {
   bool transparent() const { return color.a < 0.999f; }
 };
 
+/// A coarser mesh drawn from `distance` metres on (scaled by the quality
+/// preset's detail scale).
+struct MeshLod {
+  MeshPtr mesh;
+  float distance = 0;
+};
+
 class MeshRenderer : public Component {
  public:
   ISL_CLONEABLE(MeshRenderer)
@@ -27,6 +36,11 @@ class MeshRenderer : public Component {
   MeshPtr mesh;
   Material material;
   bool castShadows = true;
+  /// Coarser meshes by rising distance; the bounds of `mesh` serve for all.
+  std::vector<MeshLod> lods;
+  /// Metres beyond which it is not drawn at all (0: up to the draw distance);
+  /// scaled by the preset's detail scale.
+  float cullDistance = 0;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -1,5 +1,5 @@
 // The six renderer quality presets (0 lowest to 5 highest) and what each
-// one sets: shadow map size and reach, draw distance and particle budget.
+// one sets: shadow map size and reach, draw distance, detail distances and particle budget.
 #pragma once
 
 #include <string>
@@ -13,6 +13,7 @@ struct QualityPreset {
   bool softShadows;          // 3x3 filtered lookups instead of one
   float drawDistance;        // metres: the far limit of every camera and of culling
   float particleMultiplier;  // scales emitted counts and particle budgets
+  float detailScale;         // scales level-of-detail and per-object cull distances
 };
 
 constexpr int kQualityLevelCount = 6;

@@ -157,7 +157,8 @@ void Renderer::Render() {
   gl_->BeginScreen();
   DrawCamerasInto(nullptr);
   Camera* main = Camera::main(app_);
-  gl_->FinishScreen(main ? main->node().GetComponent<ColorCorrectionCurves>() : nullptr);
+  gl_->FinishScreen(main ? main->node().GetComponent<ColorCorrectionCurves>() : nullptr,
+                    optimizedDrawing_);
 }
 
 void Renderer::AfterGUI() {

@@ -31,6 +31,7 @@ struct RenderStats {
   int drawCalls = 0;  // last frame
   int triangles = 0;  // last frame, shadow pass included
   int culled = 0;     // mesh renderers skipped by distance or frustum
+  int instanced = 0;  // mesh renderers drawn inside instanced draws
   int particles = 0;  // billboards drawn last frame
 };
 
@@ -62,6 +63,11 @@ class Renderer : public RuntimeSystem {
   int qualityLevel() const { return qualityLevel_; }
   void SetQualityLevel(int level, bool applyExpensiveChanges = true);
   const QualityPreset& qualityPreset() const { return QualityPresetFor(qualityLevel_); }
+  /// Instancing, levels of detail, cull distances and shadow-caster culling
+  /// (on by default; content batches static scenery when it is). Off draws
+  /// every renderer one by one: the reference the benchmarks compare against.
+  bool optimizedDrawing() const { return optimizedDrawing_; }
+  void SetOptimizedDrawing(bool on) { optimizedDrawing_ = on; }
   /// Shadow map size in use (changes only with an expensive apply).
   int shadowMapResolution() const { return shadowResolution_; }
 
@@ -90,6 +96,7 @@ class Renderer : public RuntimeSystem {
   std::vector<Environment*> environments_;
   Environment defaults_;
   int qualityLevel_ = 2;
+  bool optimizedDrawing_ = true;
   int shadowResolution_;
   std::unique_ptr<GraphicsContext> context_;
   std::unique_ptr<GlRenderer> gl_;

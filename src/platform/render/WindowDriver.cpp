@@ -187,7 +187,7 @@ Status RunWithGraphics(Application& app, const DriverOptions& o) {
   if (!renderer.AttachContext(std::move(ctx))) return Status::Fail("the renderer could not start");
   app.set_drawing(true);
   EventPump pump(app, *raw);
-  bool fixed = !o.screenshot.empty();
+  bool fixed = !o.screenshot.empty() || o.fixedStep;
   Uint64 freq = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
   long n = 0;
@@ -202,9 +202,11 @@ Status RunWithGraphics(Application& app, const DriverOptions& o) {
     ++n;
     if (window) pump.ApplyCursor();
     int fps = app.targetFrameRate();
-    if (window && !fixed && fps > 0) {
+    // A fixed-step run in a window is paced to its frame time so a person can play it.
+    bool paced = window && (o.fixedStep || (!fixed && fps > 0));
+    if (paced) {
       // Sleep most of what is left of the frame, then yield for the last moment.
-      double period = 1.0 / fps;
+      double period = o.fixedStep ? app.config().fixedFrameTime : 1.0 / fps;
       for (;;) {
         double left = period - static_cast<double>(SDL_GetPerformanceCounter() - last) / freq;
         if (left <= 0) break;

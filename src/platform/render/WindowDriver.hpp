@@ -21,6 +21,9 @@ struct DriverOptions {
   std::string screenshot;
   /// Draw offscreen instead of in a window (no display, or --headless).
   bool offscreen = false;
+  /// Step at the fixed frame time whatever the wall clock says (recorded and
+  /// replayed runs), at most as fast as the display's frame rate.
+  bool fixedStep = false;
   std::string title = "Islandfall";
 };
 

@@ -46,10 +46,18 @@ void WindowInput::Apply(RawInput& raw, const WindowEvent& e) {
   using K = WindowEvent::Kind;
   float s = Scale();
   switch (e.kind) {
-    case K::KeyDown:
-      if (raw.keysHeld.insert(e.key).second) keysPressedNow_.insert(e.key);
-      keysReleaseLater_.erase(e.key);
+    case K::KeyDown: {
+      // A key released earlier in this gathering and pressed again is a new
+      // stroke; a key still held is the system's auto-repeat.
+      bool fresh = raw.keysHeld.insert(e.key).second;
+      bool again = keysReleaseLater_.erase(e.key) > 0;
+      if (fresh) keysPressedNow_.insert(e.key);
+      if (fresh || again) {
+        ++raw.keyStrokes[e.key];
+        if (e.key == "Backspace") raw.textEdits += '\b';
+      }
       break;
+    }
     case K::KeyUp:
       if (keysPressedNow_.count(e.key))
         keysReleaseLater_.insert(e.key);
@@ -58,6 +66,7 @@ void WindowInput::Apply(RawInput& raw, const WindowEvent& e) {
       break;
     case K::Text:
       raw.textTyped += e.key;
+      raw.textEdits += e.key;
       break;
     case K::MouseMove:
       hasMouse_ = true;

@@ -1,5 +1,6 @@
 #include "platform/services/AdsSettings.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -13,6 +14,80 @@ namespace {
 
 using nlohmann::json;
 
+/// Log lines quote at most this much of what a file holds.
+constexpr size_t kMaxQuoted = 200;
+
+/// `text` cut to about `max` bytes on a character boundary, marked when cut.
+std::string Capped(std::string_view text, size_t max) {
+  if (text.size() <= max) return std::string(text);
+  size_t end = max;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+/// Line and column (1-based) of byte `offset` in `text`.
+std::pair<size_t, size_t> LineAndColumn(std::string_view text, size_t offset) {
+  offset = std::min(offset, text.size());
+  size_t line = 1, lineStart = 0;
+  for (size_t i = 0; i < offset; ++i)
+    if (text[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  return {line, offset - lineStart + 1};
+}
+
+/// The parser's reason without its exception prefix and position, which the
+/// caller gives in its own words.
+std::string ParseReason(std::string what) {
+  if (what.rfind("[json.exception.", 0) == 0) {
+    size_t end = what.find("] ");
+    if (end != std::string::npos) what = what.substr(end + 2);
+  }
+  if (what.rfind("parse error", 0) == 0) {
+    size_t colon = what.find(": ");
+    if (colon != std::string::npos) what = what.substr(colon + 2);
+  }
+  return Capped(what, kMaxQuoted);
+}
+
+/// Builds the document like the library's own parser, and keeps where and
+/// why parsing stopped (number overflows included, which the library
+/// reports without a position).
+class PositionedSax {
+ public:
+  explicit PositionedSax(json& root) : dom_(root, /*allow_exceptions=*/false) {}
+  bool null() { return dom_.null(); }
+  bool boolean(bool v) { return dom_.boolean(v); }
+  bool number_integer(json::number_integer_t v) { return dom_.number_integer(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+  bool number_float(json::number_float_t v, const std::string& s) {
+    return dom_.number_float(v, s);
+  }
+  bool string(std::string& v) { return dom_.string(v); }
+  bool binary(json::binary_t& v) { return dom_.binary(v); }
+  bool start_object(std::size_t n) { return dom_.start_object(n); }
+  bool key(std::string& v) { return dom_.key(v); }
+  bool end_object() { return dom_.end_object(); }
+  bool start_array(std::size_t n) { return dom_.start_array(n); }
+  bool end_array() { return dom_.end_array(); }
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string&, const Exception& ex) {
+    failed = true;
+    // The parser counts the bytes it read, the offending one included.
+    this->position = position > 0 ? position - 1 : 0;
+    reason = ParseReason(ex.what());
+    return false;
+  }
+
+  bool failed = false;
+  std::size_t position = 0;  // byte offset where it stopped
+  std::string reason;
+
+ private:
+  nlohmann::detail::json_sax_dom_parser<json> dom_;
+};
+
 class Reader {
  public:
   explicit Reader(std::string path) : path_(std::move(path)) {}
@@ -21,7 +96,17 @@ class Reader {
     auto it = obj.find(key);
     if (it == obj.end()) return;
     if (!it->is_string()) return Bad(where + key, "text");
-    out = it->get<std::string>();
+    const std::string& v = it->get_ref<const std::string&>();
+    // These texts end up in log lines; a huge one is cut, not logged whole.
+    constexpr size_t kMaxText = 500;
+    if (v.size() > kMaxText) {
+      Log::Warning("ads settings: '" + where + key + "' in " + path_ + " is " +
+                   std::to_string(v.size()) + " bytes long; using its first " +
+                   std::to_string(kMaxText));
+      out = Capped(v, kMaxText);
+      return;
+    }
+    out = v;
   }
 
   /// A number in [lo, hi].
@@ -69,22 +154,35 @@ std::string AdsSettingsPath(const std::string& dataDir) {
 }
 
 AdsSettings LoadAdsSettings(const std::string& path) {
-  AdsSettings s;
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return s;
+  if (!std::filesystem::exists(path, ec)) return {};
   std::ifstream in(path, std::ios::binary);
   std::stringstream buf;
   if (in) buf << in.rdbuf();
   if (!in || in.bad()) {
     Log::Error("ads settings: cannot read " + path + "; using the built-in settings");
+    return {};
+  }
+  return ParseAdsSettings(buf.str(), path);
+}
+
+AdsSettings ParseAdsSettings(std::string_view text, const std::string& path) {
+  AdsSettings s;
+  json root;
+  PositionedSax sax(root);
+  // Comments allowed: people annotate the file they edit by hand.
+  json::sax_parse(text.begin(), text.end(), &sax, json::input_format_t::json, /*strict=*/true,
+                  /*ignore_comments=*/true);
+  if (sax.failed) {
+    auto [line, column] = LineAndColumn(text, sax.position);
+    Log::Error("ads settings: " + path + " is not valid JSON at line " + std::to_string(line) +
+               ", column " + std::to_string(column) + " (" + sax.reason +
+               "); using the built-in settings (the file is left as it is)");
     return s;
   }
-  // Comments allowed: people annotate the file they edit by hand.
-  json root = json::parse(buf.str(), nullptr, /*allow_exceptions=*/false,
-                          /*ignore_comments=*/true);
-  if (root.is_discarded() || !root.is_object()) {
-    Log::Error("ads settings: " + path +
-               " is not a JSON object; using the built-in settings (the file is left as it is)");
+  if (!root.is_object()) {
+    Log::Error("ads settings: " + path + " holds " + root.type_name() +
+               ", not a JSON object; using the built-in settings (the file is left as it is)");
     return s;
   }
   Reader r(path);

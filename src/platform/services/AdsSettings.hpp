@@ -15,6 +15,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace isl {
 
@@ -48,5 +49,9 @@ std::string AdsSettingsPath(const std::string& dataDir);
 /// is never rewritten); a key of the wrong type or out of range is logged and
 /// keeps its default.
 AdsSettings LoadAdsSettings(const std::string& path);
+/// The same for text already read; `path` names the file in log lines. A
+/// parse error is logged with the parser's reason and its line and column;
+/// what a line quotes from the file is capped.
+AdsSettings ParseAdsSettings(std::string_view text, const std::string& path);
 
 }  // namespace isl

@@ -1,6 +1,7 @@
 #include "platform/services/CloudSave.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <system_error>
 
 namespace isl {
@@ -31,7 +32,8 @@ std::optional<std::string> CloudItem::AsString() const {
 std::optional<int32_t> ParseCloudInt(const std::string& text) {
   const char* b = text.data();
   const char* e = b + text.size();
-  if (b != e && *b == '+') ++b;  // from_chars takes '-' only
+  // from_chars takes '-' only; one sign at most ("+-5" is not a number).
+  if (b != e && *b == '+' && b + 1 != e && b[1] != '-') ++b;
   int32_t v = 0;
   auto r = std::from_chars(b, e, v);
   if (b == e || r.ec != std::errc() || r.ptr != e) return std::nullopt;
@@ -41,10 +43,10 @@ std::optional<int32_t> ParseCloudInt(const std::string& text) {
 std::optional<float> ParseCloudFloat(const std::string& text) {
   const char* b = text.data();
   const char* e = b + text.size();
-  if (b != e && *b == '+') ++b;
+  if (b != e && *b == '+' && b + 1 != e && b[1] != '-') ++b;
   float v = 0;
   auto r = std::from_chars(b, e, v);
-  if (b == e || r.ec != std::errc() || r.ptr != e) return std::nullopt;
+  if (b == e || r.ec != std::errc() || r.ptr != e || std::isnan(v)) return std::nullopt;
   return v;
 }
 

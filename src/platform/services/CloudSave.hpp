@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/Status.hpp"
 #include "platform/time/Future.hpp"
 
 namespace isl {
@@ -52,9 +53,10 @@ struct CloudLoadResult {
   std::map<std::string, CloudItem> items;
 };
 
-/// Parses the whole text as a 32-bit decimal integer (optional sign).
+/// Parses the whole text as a 32-bit decimal integer (one optional sign).
 std::optional<int32_t> ParseCloudInt(const std::string& text);
-/// Parses the whole text as a finite or infinite float in plain or exponent form.
+/// Parses the whole text as a finite or infinite float in plain or exponent
+/// form (one optional sign); NaN is not a value.
 std::optional<float> ParseCloudFloat(const std::string& text);
 
 class ICloudSave {

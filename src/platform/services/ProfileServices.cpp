@@ -4,14 +4,23 @@
 
 #include "platform/app/Application.hpp"
 #include "platform/services/CloudSave.hpp"
+#include "platform/services/CloudSettings.hpp"
 #include "platform/services/EmbeddedCloudSave.hpp"
 #include "platform/services/GameServices.hpp"
+#include "platform/services/HttpCloudSave.hpp"
 
 namespace isl {
 
 void InstallProfileServices(Application& app) {
-  app.SetService<ICloudSave>(std::make_shared<EmbeddedCloudSave>(app));
-  app.SetService<IGameServices>(std::make_shared<LocalGameServices>(app));
+  CloudSettings cloud = LoadCloudSettings(CloudSettingsPath(app.dataDir()));
+  if (cloud.server.empty())
+    app.SetService<ICloudSave>(std::make_shared<EmbeddedCloudSave>(app));
+  else
+    app.SetService<ICloudSave>(std::make_shared<HttpCloudSave>(app, cloud));
+  GameServicesFile gs = LoadGameServicesFile(app.dataDir());
+  auto services = std::make_shared<LocalGameServices>(app, gs.settings);
+  services->SetIdentityKey(gs.identityKey);
+  app.SetService<IGameServices>(services);
 }
 
 }  // namespace isl

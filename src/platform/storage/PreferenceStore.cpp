@@ -1,8 +1,6 @@
 #include "platform/storage/PreferenceStore.hpp"
 
-#include <sqlite3.h>
-
-#include <chrono>
+#include <cmath>
 #include <filesystem>
 
 #include "platform/core/Log.hpp"
@@ -12,135 +10,153 @@ namespace isl {
 namespace {
 enum ValueType { kInt = 0, kFloat = 1, kString = 2 };
 
-struct Stmt {
-  sqlite3_stmt* s = nullptr;
-  Stmt(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
-  ~Stmt() { sqlite3_finalize(s); }
-  explicit operator bool() const { return s != nullptr; }
-};
+const char* TypeName(const std::variant<int32_t, float, std::string>& v) {
+  return std::holds_alternative<int32_t>(v) ? "an int"
+         : std::holds_alternative<float>(v) ? "a float"
+                                            : "a string";
+}
 }  // namespace
 
 PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
-  if (!Open() || !Load()) {
-    MoveAside(db_ ? sqlite3_errmsg(db_) : "cannot open");
-    if (!Open() || !Load()) {
-      Log::Error("PreferenceStore: cannot create '" + path_ +
-                 "'; values are kept in memory only");
-      Close();
-    }
+  std::string problem = OpenAndLoad();
+  if (problem.empty()) return;
+  std::error_code kind;
+  if (!std::filesystem::is_regular_file(path_, kind)) {
+    // Nothing to move (a folder in the way, no permission): never rename it.
+    Log::Error("PreferenceStore: cannot open '" + path_ + "' (" + problem +
+               "); values are kept in memory only");
+    db_.Close();
+    values_.clear();
+    return;
+  }
+  MoveAside(problem);
+  if (!OpenAndLoad().empty()) {
+    Log::Error("PreferenceStore: cannot create '" + path_ + "'; values are kept in memory only");
+    db_.Close();
+    values_.clear();
   }
 }
 
 PreferenceStore::~PreferenceStore() {
   if (dirty()) Flush();
-  Close();
 }
 
-void PreferenceStore::Close() {
-  if (db_) sqlite3_close(db_);
-  db_ = nullptr;
-}
-
-bool PreferenceStore::Open() {
-  Close();
-  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK)
-    return false;
-  sqlite3_busy_timeout(db_, 2000);
-  const char* schema =
-      "PRAGMA journal_mode=WAL;"
-      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
-      "value NOT NULL);";
-  return sqlite3_exec(db_, schema, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-bool PreferenceStore::Load() {
+std::string PreferenceStore::OpenAndLoad() {
   values_.clear();
-  if (sqlite3_exec(db_, "PRAGMA quick_check;", nullptr, nullptr, nullptr) != SQLITE_OK)
-    return false;
-  Stmt st(db_, "SELECT key, type, value FROM prefs");
-  if (!st) return false;
-  int rc;
-  while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
-    std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
-    switch (sqlite3_column_int(st.s, 1)) {
-      case kInt: values_[key] = static_cast<int32_t>(sqlite3_column_int(st.s, 2)); break;
-      case kFloat: values_[key] = static_cast<float>(sqlite3_column_double(st.s, 2)); break;
-      case kString: {
-        const unsigned char* t = sqlite3_column_text(st.s, 2);
-        values_[key] = std::string(t ? reinterpret_cast<const char*>(t) : "");
-        break;
-      }
-      default: break;  // unknown type from a newer version: ignored, kept on disk
+  if (!db_.Open(path_)) return "cannot open: " + db_.ErrorMessage();
+  // The check runs before anything writes, so a damaged file is kept as found.
+  std::vector<std::string> problems = db_.IntegrityCheck();
+  if (!problems.empty()) return "integrity check: " + DescribeProblems(problems);
+  if (!db_.Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, "
+                "type INTEGER NOT NULL, value NOT NULL)"))
+    return "unusable schema: " + db_.ErrorMessage();
+  std::string bad = Load();
+  if (!bad.empty()) return bad;
+  if (!db_.UseForWriting()) return "cannot write: " + db_.ErrorMessage();
+  return {};
+}
+
+std::string PreferenceStore::Load() {
+  values_.clear();
+  SqliteStatement st = db_.Prepare("SELECT key, type, value FROM prefs");
+  if (!st) return "unusable schema: " + db_.ErrorMessage();
+  using Type = SqliteStatement::Type;
+  while (st.Step()) {
+    // No writer leaves a column empty or a key twice: such rows mean damage.
+    if (st.ColumnType(0) != Type::Text || st.ColumnType(1) != Type::Integer ||
+        st.ColumnType(2) == Type::Null)
+      return "a row with an empty or mistyped key or type column";
+    std::string key = *st.Text(0);
+    if (values_.count(key)) return "the key '" + key + "' is stored twice";
+    const int64_t type = st.Int(1);
+    const Type stored = st.ColumnType(2);
+    std::optional<Value> v;
+    if (type == kInt && stored == Type::Integer && st.Int(2) >= INT32_MIN && st.Int(2) <= INT32_MAX)
+      v = static_cast<int32_t>(st.Int(2));
+    else if (type == kFloat && (stored == Type::Float || stored == Type::Integer))
+      v = static_cast<float>(st.Double(2));
+    else if (type == kString && stored == Type::Text)
+      v = *st.Text(2);
+    if (v) {
+      values_[key] = std::move(*v);
+    } else {
+      // Kept on disk, never coerced: a guessed value would overwrite the cloud's copy.
+      Log::Warning("PreferenceStore: '" + key + "' holds a value of the wrong type (type " +
+                   std::to_string(type) + "); it reads as absent");
     }
   }
-  return rc == SQLITE_DONE;
+  if (!st.Done()) return "cannot read: " + db_.ErrorMessage();
+  return {};
 }
 
 void PreferenceStore::MoveAside(const std::string& why) {
-  Close();
-  namespace fs = std::filesystem;
-  auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                   std::chrono::system_clock::now().time_since_epoch())
-                   .count();
-  std::string target = path_ + ".corrupt-" + std::to_string(stamp);
-  std::error_code ec;
-  for (int i = 1; fs::exists(target, ec); ++i)
-    target = path_ + ".corrupt-" + std::to_string(stamp) + "-" + std::to_string(i);
-  fs::rename(path_, target, ec);
-  for (const char* suffix : {"-wal", "-shm"}) {
-    std::error_code e2;
-    if (fs::exists(path_ + suffix, e2)) fs::rename(path_ + suffix, target + suffix, e2);
-  }
-  if (ec) {
+  db_.Close();
+  std::string error;
+  std::string target = MoveDatabaseAside(path_, error);
+  if (target.empty()) {
     Log::Error("PreferenceStore: '" + path_ + "' is unreadable (" + why +
-               ") and could not be moved aside: " + ec.message());
+               ") and could not be moved aside: " + error);
   } else {
     movedAside_ = target;
-    Log::Error("PreferenceStore: '" + path_ + "' is unreadable (" + why + "); moved to '" +
-               target + "' and starting a fresh store");
+    Log::Error("PreferenceStore: '" + path_ + "' is unreadable (" + why + "); moved to '" + target +
+               "' and starting a fresh store");
   }
+}
+
+template <class T>
+const T* PreferenceStore::Find(const std::string& key, const char* wanted) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return nullptr;
+  if (auto* v = std::get_if<T>(&it->second)) return v;
+  if (typeWarned_.insert(key).second)
+    Log::Warning("PreferenceStore: '" + key + "' holds " + TypeName(it->second) + ", not " +
+                 wanted + "; reading the default");
+  return nullptr;
 }
 
 int32_t PreferenceStore::GetInt(const std::string& key, int32_t def) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return def;
-  if (auto* v = std::get_if<int32_t>(&it->second)) return *v;
-  return def;
+  const int32_t* v = Find<int32_t>(key, "an int");
+  return v ? *v : def;
 }
 
 float PreferenceStore::GetFloat(const std::string& key, float def) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return def;
-  if (auto* v = std::get_if<float>(&it->second)) return *v;
-  return def;
+  const float* v = Find<float>(key, "a float");
+  return v ? *v : def;
 }
 
 std::string PreferenceStore::GetString(const std::string& key, const std::string& def) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return def;
-  if (auto* v = std::get_if<std::string>(&it->second)) return *v;
-  return def;
+  const std::string* v = Find<std::string>(key, "a string");
+  return v ? *v : def;
 }
 
 void PreferenceStore::SetInt(const std::string& key, int32_t v) {
   values_[key] = v;
   dirty_[key] = Value(v);
+  typeWarned_.erase(key);
 }
 
 void PreferenceStore::SetFloat(const std::string& key, float v) {
+  if (std::isnan(v)) {
+    // SQLite would store NULL, which no later load could read as a float.
+    Log::Warning("PreferenceStore: '" + key + "' was given NaN; the value is not changed");
+    return;
+  }
   values_[key] = v;
   dirty_[key] = Value(v);
+  typeWarned_.erase(key);
 }
 
 void PreferenceStore::SetString(const std::string& key, const std::string& v) {
   values_[key] = v;
   dirty_[key] = Value(v);
+  typeWarned_.erase(key);
 }
 
-bool PreferenceStore::HasKey(const std::string& key) const { return values_.count(key) > 0; }
+bool PreferenceStore::HasKey(const std::string& key) const {
+  return values_.count(key) > 0;
+}
 
 void PreferenceStore::DeleteKey(const std::string& key) {
   values_.erase(key);
@@ -161,43 +177,41 @@ std::vector<std::string> PreferenceStore::Keys() const {
 
 bool PreferenceStore::Flush() {
   if (!dirty()) return true;
-  if (!db_) return false;
+  if (!db_.isOpen()) return false;
   auto fail = [&](const char* what) {
-    Log::Error(std::string("PreferenceStore: flush failed (") + what + "): " + sqlite3_errmsg(db_));
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    Log::Error(std::string("PreferenceStore: flush failed (") + what + "): " + db_.ErrorMessage());
+    db_.Exec("ROLLBACK");
     return false;
   };
-  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-    return fail("begin");
-  if (clearAll_ && sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr) != SQLITE_OK)
-    return fail("clear");
+  if (!db_.Exec("BEGIN IMMEDIATE")) return fail("begin");
+  if (clearAll_ && !db_.Exec("DELETE FROM prefs")) return fail("clear");
   {
-    Stmt up(db_, "INSERT INTO prefs(key, type, value) VALUES(?, ?, ?) "
-                 "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
-    Stmt del(db_, "DELETE FROM prefs WHERE key = ?");
+    SqliteStatement up = db_.Prepare(
+        "INSERT INTO prefs(key, type, value) VALUES(?, ?, ?) "
+        "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
+    SqliteStatement del = db_.Prepare("DELETE FROM prefs WHERE key = ?");
     if (!up || !del) return fail("prepare");
     for (auto& [key, v] : dirty_) {
-      sqlite3_stmt* s = v ? up.s : del.s;
-      sqlite3_reset(s);
-      sqlite3_clear_bindings(s);
-      sqlite3_bind_text(s, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+      SqliteStatement& s = v ? up : del;
+      s.Reset();
+      s.BindText(1, key);
       if (v) {
         if (auto* i = std::get_if<int32_t>(&*v)) {
-          sqlite3_bind_int(s, 2, kInt);
-          sqlite3_bind_int(s, 3, *i);
+          s.BindInt(2, kInt);
+          s.BindInt(3, *i);
         } else if (auto* f = std::get_if<float>(&*v)) {
-          sqlite3_bind_int(s, 2, kFloat);
-          sqlite3_bind_double(s, 3, *f);
+          s.BindInt(2, kFloat);
+          s.BindDouble(3, *f);
         } else {
-          const auto& str = std::get<std::string>(*v);
-          sqlite3_bind_int(s, 2, kString);
-          sqlite3_bind_text(s, 3, str.c_str(), static_cast<int>(str.size()), SQLITE_TRANSIENT);
+          s.BindInt(2, kString);
+          s.BindText(3, std::get<std::string>(*v));
         }
       }
-      if (sqlite3_step(s) != SQLITE_DONE) return fail("write");
+      s.Step();
+      if (!s.Done()) return fail("write");
     }
   }
-  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("commit");
+  if (!db_.Exec("COMMIT")) return fail("commit");
   dirty_.clear();
   clearAll_ = false;
   return true;

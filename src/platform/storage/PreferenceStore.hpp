@@ -1,18 +1,22 @@
 // PreferenceStore: typed keys (32-bit int, float, string) in SQLite. Reads see
 // the latest value set; writes stay in memory until Flush(), which commits
 // them in one transaction, so a crash leaves the old or the new values,
-// never a mixture. A store that cannot be opened or is corrupt is moved
-// aside (kept), logged as an error, and a fresh one is used.
+// never a mixture. A store that cannot be opened, fails its integrity check
+// or holds rows no writer makes (empty columns, a key twice) is moved aside
+// unchanged as "<name>.corrupt-<time>", logged as one error, and a fresh one
+// is used. A value stored with the wrong type is logged with its key and
+// reads as absent.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
 
-struct sqlite3;
+#include "platform/storage/SqliteDatabase.hpp"
 
 namespace isl {
 
@@ -23,7 +27,7 @@ class PreferenceStore {
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-  /// A key stored with another type reads as the default.
+  /// A key stored with another type reads as the default, with one warning per key.
   int32_t GetInt(const std::string& key, int32_t def = 0) const;
   float GetFloat(const std::string& key, float def = 0.0f) const;
   std::string GetString(const std::string& key, const std::string& def = "") const;
@@ -45,14 +49,17 @@ class PreferenceStore {
 
  private:
   using Value = std::variant<int32_t, float, std::string>;
-  bool Open();
-  bool Load();
+  /// Opens, checks and loads the file; "" when sound, else what is wrong with it.
+  std::string OpenAndLoad();
+  std::string Load();
   void MoveAside(const std::string& why);
-  void Close();
+  template <class T>
+  const T* Find(const std::string& key, const char* wanted) const;
 
   std::string path_;
   std::string movedAside_;
-  sqlite3* db_ = nullptr;
+  SqliteDatabase db_;
+  mutable std::set<std::string> typeWarned_;
   std::map<std::string, Value> values_;
   std::map<std::string, std::optional<Value>> dirty_;  // nullopt: delete
   bool clearAll_ = false;

@@ -42,13 +42,21 @@ void InputField::EndEdit() {
   onEndEdit.Invoke(text_);
 }
 
-void InputField::ApplyTyping(const std::string& typed, bool backspace, bool submit) {
+void InputField::ApplyTyping(const std::string& typed, int backspaces, bool submit, bool cancel) {
   if (!focused_) return;
   std::string t = text_;
-  if (backspace) PopCodePoint(t);
-  t += typed;
+  for (int i = 0; i < backspaces && !t.empty(); ++i) PopCodePoint(t);
+  for (char c : typed) {
+    if (c == '\b') {
+      if (!t.empty()) PopCodePoint(t);
+    } else {
+      t += c;
+    }
+  }
   set_text(t);
-  if (submit) EndEdit();
+  if (submit || cancel) EndEdit();
+  // After the edit has ended, so a handler may take the keyboard back.
+  if (submit) onSubmit.Invoke(text_);
 }
 
 void InputField::OnPointerClick(PointerEventData&) {

@@ -16,7 +16,7 @@ class InputField : public Selectable, public PointerClickHandler {
   ISL_CLONEABLE(InputField)
   void RemapRefs(const CloneMap& m) override {
     Selectable::RemapRefs(m);
-    m.Remap(textComponent, placeholder, onValueChanged, onEndEdit);
+    m.Remap(textComponent, placeholder, onValueChanged, onEndEdit, onSubmit);
   }
   Ref<Text> textComponent;
   Ref<Text> placeholder;
@@ -24,6 +24,8 @@ class InputField : public Selectable, public PointerClickHandler {
   int characterLimit = 0;
   Event<const std::string&> onValueChanged{"UI event handler"};
   Event<const std::string&> onEndEdit{"UI event handler"};
+  /// Return pressed while focused (after the edit has ended); Escape only ends it.
+  Event<const std::string&> onSubmit{"UI event handler"};
 
   const std::string& text() const { return text_; }
   /// Replaces the text (cut to the limit); handlers run when it changes.
@@ -33,8 +35,10 @@ class InputField : public Selectable, public PointerClickHandler {
   /// Ends the edit: unfocuses and runs the end-edit handlers.
   void EndEdit();
 
-  /// Typed text and editing keys of one frame, from the UI's routing.
-  void ApplyTyping(const std::string& typed, bool backspace, bool submit);
+  /// Typed text and editing keys of one frame, from the UI's routing:
+  /// `backspaces` deletions first, then the typed text (in which each '\b'
+  /// deletes, in order), then Return (`submit`) or Escape (`cancel`).
+  void ApplyTyping(const std::string& typed, int backspaces, bool submit, bool cancel = false);
 
   void OnPointerClick(PointerEventData& e) override;
   void DriveLayout() override;

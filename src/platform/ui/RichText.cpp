@@ -54,16 +54,15 @@ std::vector<Token> Tokenize(std::string_view s) {
   auto flushText = [&](size_t end) {
     if (end > textStart) out.push_back({Kind::Text, s.substr(textStart, end - textStart), {}});
   };
+  // One pass: each '<' looks ahead to the next '<' or '>', and the scan goes
+  // on from there, so no character is looked at more than twice.
   while (i < s.size()) {
-    if (s[i] != '<') {
-      ++i;
-      continue;
-    }
-    size_t close = s.find('>', i + 1);
-    size_t nextOpen = s.find('<', i + 1);
-    if (close == std::string_view::npos ||
-        (nextOpen != std::string_view::npos && nextOpen < close)) {
-      ++i;
+    i = s.find('<', i);
+    if (i == std::string_view::npos) break;
+    size_t close = s.find_first_of("<>", i + 1);
+    if (close == std::string_view::npos) break;  // no '>' anywhere after: no more tags
+    if (s[close] == '<') {
+      i = close;
       continue;
     }
     std::string_view body = s.substr(i + 1, close - i - 1);

@@ -4,10 +4,22 @@
 
 namespace isl {
 
-std::vector<TextRun> Text::Runs() const {
-  if (supportRichText) return ParseRichText(text, color, bold);
-  if (text.empty()) return {};
-  return {TextRun{text, color, bold}};
+const std::vector<TextRun>& Text::Runs() const {
+  RunCache& c = runCache_;
+  if (c.valid && c.rich == supportRichText && c.bold == bold && c.color == color && c.text == text)
+    return c.runs;
+  if (supportRichText)
+    c.runs = ParseRichText(text, color, bold);
+  else if (text.empty())
+    c.runs.clear();
+  else
+    c.runs = {TextRun{text, color, bold}};
+  c.valid = true;
+  c.text = text;
+  c.color = color;
+  c.bold = bold;
+  c.rich = supportRichText;
+  return c.runs;
 }
 
 TextLayoutResult Text::Layout(const FontSet& fonts) const {

@@ -29,12 +29,24 @@ class Text : public Graphic {
   Color shadowColor = Color::Clear();
   Vec2 shadowOffset{1.5f, -1.5f};
 
-  /// The runs this label shows.
-  std::vector<TextRun> Runs() const;
+  /// The runs this label shows; the markup is parsed again only after the
+  /// text, colour, bold or rich-text flag changed.
+  const std::vector<TextRun>& Runs() const;
   /// Layout in the label's own space with the given fonts.
   TextLayoutResult Layout(const FontSet& fonts) const;
 
   void Draw(UiDrawContext& ctx) override;
+
+ private:
+  struct RunCache {
+    bool valid = false;
+    std::string text;
+    Color color;
+    bool bold = false;
+    bool rich = false;
+    std::vector<TextRun> runs;
+  };
+  mutable RunCache runCache_;
 };
 
 }  // namespace isl

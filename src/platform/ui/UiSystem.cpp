@@ -327,22 +327,32 @@ void UiSystem::RouteWheel() {
 
 void UiSystem::RouteTyping() {
   bool backNow = raw_.KeyHeld("Backspace");
-  bool backPressed = backNow && !prevKeys_.count("Backspace");
-  bool submit = (raw_.KeyHeld("Return") && !prevKeys_.count("Return")) ||
-                (raw_.KeyHeld("Escape") && !prevKeys_.count("Escape"));
+  // A window driver counts each stroke, so quick strokes in consecutive
+  // frames (or several in one) are all seen; input set up by hand (tests)
+  // has only the held keys, read as one stroke when a key goes down.
+  auto strokes = [&](const char* key) {
+    int n = raw_.StrokesOf(key);
+    if (n == 0 && raw_.KeyHeld(key) && !prevKeys_.count(key)) n = 1;
+    return n;
+  };
+  int back = strokes("Backspace");
+  bool submit = strokes("Return") > 0;
+  bool cancel = strokes("Escape") > 0;
   double now = app_.time().unscaledTime();
   // Backspace held repeats after half a second, twenty times a second.
-  bool back = backPressed;
-  if (backPressed)
+  if (back > 0)
     backspaceRepeatAt_ = now + 0.5;
   else if (backNow && now >= backspaceRepeatAt_) {
-    back = true;
+    back = 1;
     backspaceRepeatAt_ = now + 0.05;
   }
   prevKeys_ = raw_.keysHeld;
   keyboardTaken_ = focus_ && focusField_;
   if (!keyboardTaken_) return;
-  focusField_->ApplyTyping(raw_.textTyped, back, submit);
+  // The driver's ordered stream carries its strokes; only repeats come on top.
+  bool ordered = !raw_.textEdits.empty();
+  if (ordered && back > 0 && raw_.StrokesOf("Backspace") > 0) back = 0;
+  focusField_->ApplyTyping(ordered ? raw_.textEdits : raw_.textTyped, back, submit, cancel);
 }
 
 void UiSystem::Render() {

@@ -1,0 +1,28 @@
+// The startup scene's sequence: play the intro movie full screen (the game
+// paused meanwhile), show the loading object, then load the lobby (build
+// index 1). Leaving a match comes back here, so the intro plays again.
+#pragma once
+
+#include "platform/scene/Behaviour.hpp"
+#include "platform/scene/Ref.hpp"
+#include "platform/time/TimedRoutine.hpp"
+
+namespace isl {
+
+class SceneNode;
+
+class StartupGame : public Behaviour {
+ public:
+  ISL_CLONEABLE(StartupGame)
+
+  /// Shown once the movie has played, while the lobby loads.
+  Ref<SceneNode> obj;
+
+  void Start() override;
+  void Update() override {}
+
+ private:
+  TimedRoutine Sequence();
+};
+
+}  // namespace isl
