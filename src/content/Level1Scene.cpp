@@ -2,6 +2,7 @@
 #include "content/LootSpread.hpp"
 #include "content/MapsHud.hpp"
 #include "content/PlayerArmament.hpp"
+#include "content/PlayerFeet.hpp"
 #include "content/PlayerPrefab.hpp"
 #include "content/ProfileObjects.hpp"
 #include "content/Scenes.hpp"
@@ -22,6 +23,7 @@ void BuildLevel1Scene(Scene& scene) {
   AddPlayerData(scene);
   AddOutfitApplier(scene, "Player");
   BuildMatchPlayer(scene);     // the player's behaviours; the plane drop activates them
+  AddPlayerFeet(scene);        // footsteps and the step helper
   BuildPlayerArmament(scene);  // weapons, health, hand IK and zone damage on the player; their HUD
   BuildZoneDisplay(scene);     // the zone wall and the zone on the maps
   BuildLootSpread(scene);      // weapons and loot over the loot points
