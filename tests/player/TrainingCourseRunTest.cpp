@@ -116,10 +116,17 @@ TEST_F(TrainingCourseRunTest, OneRunFromTheFirstPadThroughBothStagesToTheFinish)
   EXPECT_TRUE(log.HasContaining("Time trial: finished in"));
 }
 
-TEST_F(TrainingCourseRunTest, TheLobbyButtonLeavesTheCourse) {
+TEST_F(TrainingCourseRunTest, TheLobbyButtonLeavesTheCourseAndTheLobbysTrainingButtonComesBack) {
   SceneNode* exit = app->Find("GameController/ScreenHUD/ExitButton");
   ASSERT_NE(exit, nullptr);
   exit->GetComponent<Button>()->onClick.Invoke();
-  Step(3);
-  EXPECT_EQ(app->activeScene().name(), "lobby");
+  ASSERT_TRUE(StepUntil([&] { return app->activeScene().name() == "lobby"; }, 10));
+  Step(5);
+  SceneNode* training = app->Find("TrainingButton");
+  ASSERT_NE(training, nullptr);
+  training->GetComponent<Button>()->onClick.Invoke();
+  ASSERT_TRUE(StepUntil([&] { return app->activeScene().name() == "training"; }, 300));
+  Step();
+  ASSERT_NE(app->Find("Course/Stage 1/Switch"), nullptr);
+  EXPECT_TRUE(Pad("Course/Stage 1/Switch")->visible());
 }
