@@ -41,7 +41,7 @@ InteractiveSwitch* StageSwitch(Scene& scene, const std::string& stagePath,
 }
 
 void ExitButton(SceneNode& hud, const SoundBank& sounds) {
-  Button& exit = uikit::CreateButton(hud, "ExitButton", "LOBBY", {{0, 1}, {150, 48}, {90, -40}});
+  Button& exit = uikit::CreateButton(hud, "ExitButton", "LOBBY", {{1, 1}, {150, 48}, {-95, -45}});
   exit.onClick.AddListener(exit, [click = sounds.buttonClick](Button& b) {
     if (click) PlayClipAtPoint(b.app(), click, {}, 0.6f);
     b.app().scenes().LoadScene("lobby");
