@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bots/BotSettings.hpp"
 #include "content/AdsPrefab.hpp"
 #include "content/Scenes.hpp"
 #include "platform/app/Application.hpp"
@@ -26,7 +27,7 @@ namespace {
 const char* kUsage =
     "usage: islandfall [--headless] [--autoplay] [--scene NAME|INDEX] [--frames N] [--seed S] "
     "[--data-dir DIR] [--log-file FILE] [--screenshot FILE.png] [--input FILE] [--trace FILE] "
-    "[--record FILE]";
+    "[--record FILE] [--bots N]";
 
 struct Options {
   isl::AppConfig app;
@@ -34,6 +35,7 @@ struct Options {
   std::optional<long> frames;
   std::string logFile;
   std::string screenshot;
+  int bots = isl::BotSettings::kDefaultCount;
   std::string input;
   std::string trace;
   std::string record;
@@ -93,6 +95,15 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         error = "--screenshot needs a file name";
         return false;
       }
+    } else if (a == "--bots") {
+      long n;
+      if (!value(v)) return false;
+      if (!ParseNumber(v, n) || n < 0 || n > isl::BotSettings::kMaxCount) {
+        error =
+            "--bots needs a whole number from 0 to " + std::to_string(isl::BotSettings::kMaxCount);
+        return false;
+      }
+      o.bots = static_cast<int>(n);
     } else if (a == "--input" || a == "--trace" || a == "--record") {
       std::string& out = a == "--input" ? o.input : a == "--trace" ? o.trace : o.record;
       if (!value(out)) return false;
@@ -160,6 +171,7 @@ int main(int argc, char** argv) {
   if (!window) opt.app.headless = true;
   isl::Application app(opt.app);
   isl::InstallProfileServices(app);
+  isl::SetBotCount(app, opt.bots);
   isl::content::RegisterScenes(app);
   app.System<isl::DesktopKeyMap>();
   isl::content::RegisterAdsServices(app);

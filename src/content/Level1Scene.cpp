@@ -1,6 +1,9 @@
+#include "content/BotCrowd.hpp"
 #include "content/Level1Layout.hpp"
 #include "content/LootSpread.hpp"
 #include "content/MapsHud.hpp"
+#include "content/MatchFlow.hpp"
+#include "content/PlaneDrop.hpp"
 #include "content/PlayerArmament.hpp"
 #include "content/PlayerFeet.hpp"
 #include "content/PlayerPrefab.hpp"
@@ -22,11 +25,14 @@ void BuildLevel1Scene(Scene& scene) {
   BuildMapsHud(scene);
   AddPlayerData(scene);
   AddOutfitApplier(scene, "Player");
+  BuildMatchBots(scene);       // the bots, their seats and drops, and the HUD warning
   BuildMatchPlayer(scene);     // the player's behaviours; the plane drop activates them
   AddPlayerFeet(scene);        // footsteps and the step helper
   BuildPlayerArmament(scene);  // weapons, health, hand IK and zone damage on the player; their HUD
   BuildZoneDisplay(scene);     // the zone wall and the zone on the maps
   BuildLootSpread(scene);      // weapons and loot over the loot points
+  BuildPlaneDrop(scene);       // the plane, the countdown, the jump and the landing
+  BuildMatchFlow(scene);       // the match controller, its HUD and panels, pause, sound
 }
 
 }  // namespace isl::content

@@ -13,6 +13,7 @@ void RegisterScenes(Application& app) {
   app.scenes().Register(3, "training", BuildTrainingScene);
   app.scenes().Register(10, "anim-demo", BuildAnimDemoScene);
   app.scenes().Register(11, "ui-demo", BuildUiDemoScene);
+  app.scenes().Register(14, "bot-arena", BuildBotArenaScene);
   RegisterAdsDemoScenes(app);
   RegisterArmouryDemoScene(app);
 }

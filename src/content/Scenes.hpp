@@ -14,5 +14,6 @@ void BuildLevel1Scene(Scene& scene);    // build index 2, "level1"
 void BuildTrainingScene(Scene& scene);  // build index 3, "training"
 void BuildAnimDemoScene(Scene& scene);  // build index 10, "anim-demo"
 void BuildUiDemoScene(Scene& scene);    // build index 11, "ui-demo"
+void BuildBotArenaScene(Scene& scene);  // build index 14, "bot-arena"
 }  // namespace content
 }  // namespace isl

@@ -65,7 +65,8 @@ void PlaneLookController::SnapToPlane() {
 void PlaneLookController::FollowPlane() {
   if (!plane) return;
   SceneNode& self = node();
-  float t = Clamp01(smoothSpeed * app().time().deltaTime());
+  float t = Clamp01(smoothSpeed *
+                    (unscaledTime ? app().time().unscaledDeltaTime() : app().time().deltaTime()));
   self.set_position(Lerp(self.position(), TargetPosition(), t));
   self.set_rotation(Lerp(self.rotation(), TargetRotation(), t));
 }

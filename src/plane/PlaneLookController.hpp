@@ -17,6 +17,8 @@ class PlaneLookController : public Behaviour {
   float followHeight = 25.0f;    // above the plane
   float followDistance = 35.0f;  // behind the plane, along its forward axis
   float smoothSpeed = 5.0f;      // per second
+  /// Follows on unscaled time (a film that plays while the game is paused).
+  bool unscaledTime = false;
 
   void Start() override;
   void Update() override;

@@ -24,7 +24,9 @@ void PlaneMovement::Update() {
     return;
   }
   SceneNode& self = node();
-  self.set_position(MoveTowards(self.position(), wp->position(), speed * app().time().deltaTime()));
+  self.set_position(MoveTowards(
+      self.position(), wp->position(),
+      speed * (unscaledTime ? app().time().unscaledDeltaTime() : app().time().deltaTime())));
   self.set_rotation(initialRotation_);
   if (Distance(self.position(), wp->position()) < kArriveDistance) {
     ++currentIndex_;

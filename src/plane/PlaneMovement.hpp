@@ -16,6 +16,8 @@ class PlaneMovement : public Behaviour {
 
   std::vector<Ref<SceneNode>> waypoints;  // visited in order
   float speed = 50.0f;                    // units per second
+  /// Flies on unscaled time (a film that plays while the game is paused).
+  bool unscaledTime = false;
 
   void Start() override;
   void Update() override;

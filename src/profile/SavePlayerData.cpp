@@ -254,6 +254,7 @@ TimedRoutine SavePlayerData::SendCloudWrites(std::shared_ptr<WriteQueue> queue) 
     Status st = Status::Fail("no cloud save service");
     if (ICloudSave* cloud = app().GetService<ICloudSave>()) {
       Future<Status> sent = cloud->SaveAsync(std::move(data));
+      queue->inFlight = sent;
       st = co_await sent;
     }
     for (auto& w : sender.inFlight) {
@@ -263,6 +264,38 @@ TimedRoutine SavePlayerData::SendCloudWrites(std::shared_ptr<WriteQueue> queue) 
     sender.inFlight.clear();
     if (st.ok) Log::Message("CLOUD SAVE COMPLETE ✔");
   }
+}
+
+void SavePlayerData::OnDestroy() {
+  if (!cloudReady || !writes_->next) return;
+  DrainWithoutOwner(app(), writes_);
+}
+
+void SavePlayerData::DrainWithoutOwner(Application& app, std::shared_ptr<WriteQueue> queue) {
+  // Writes land in the order they were sent: wait for the one under way.
+  if (queue->inFlight && !queue->inFlight->ready()) {
+    Future<Status> busy = *queue->inFlight;
+    busy.OnReady([&app, queue](const Status&) { DrainWithoutOwner(app, queue); });
+    return;
+  }
+  queue->inFlight.reset();
+  if (!queue->next) return;
+  ICloudSave* cloud = app.GetService<ICloudSave>();
+  if (!cloud) return;
+  CloudData data = std::move(*queue->next);
+  queue->next.reset();
+  auto waiters = std::move(queue->nextWaiters);
+  queue->nextWaiters.clear();
+  Future<Status> sent = cloud->SaveAsync(std::move(data));
+  queue->inFlight = sent;
+  sent.OnReady([&app, queue, waiters](const Status& st) {
+    for (auto& w : waiters) {
+      w->status = st;
+      w->done = true;
+    }
+    if (st.ok) Log::Message("CLOUD SAVE COMPLETE ✔");
+    DrainWithoutOwner(app, queue);
+  });
 }
 
 bool SavePlayerData::cloudWritePending() const {

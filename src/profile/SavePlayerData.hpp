@@ -25,6 +25,9 @@ class SavePlayerData : public Behaviour, public ProfileRecord {
 
   /// Starts the cloud start-up sequence.
   void Start() override;
+  /// Hands values saved but not yet sent to the cloud service, so a save made
+  /// just before a scene change still reaches the cloud.
+  void OnDestroy() override;
 
   /// Writes the whole record to the preference store and flushes it.
   void SaveLocal();
@@ -74,12 +77,17 @@ class SavePlayerData : public Behaviour, public ProfileRecord {
     bool sending = false;
     std::optional<CloudData> next;
     std::vector<std::shared_ptr<WriteResult>> nextWaiters;
+    /// The write being sent, so a hand-off can wait for it before sending more.
+    std::optional<Future<Status>> inFlight;
   };
 
   TimedRoutine StartupSequence();
   /// Queues the record and makes sure the sender runs; returns the write's result slot.
   std::shared_ptr<WriteResult> QueueCloudWrite();
   TimedRoutine SendCloudWrites(std::shared_ptr<WriteQueue> queue);
+  /// Sends what the queue still holds without an owner: after the write in
+  /// flight has landed, one write after another, until the queue is empty.
+  static void DrainWithoutOwner(Application& app, std::shared_ptr<WriteQueue> queue);
   void StartCloudWrite();
   /// Applies the items in cloud-key order; false at the first that cannot be read.
   bool ApplyCloudItems(const std::map<std::string, CloudItem>& items);

@@ -68,20 +68,4 @@ void SimpleHealth::DoDamage() {
   if (Health <= 0) app().Destroy(node());
 }
 
-void SimpleHealth::WriteTrace(nlohmann::json& line) const {
-  const Zone* z = zone_.get();
-  if (!z) return;
-  nlohmann::json& out = line["zone"];
-  out["cx"] = z->CurrentSafeZone.Position.x;
-  out["cz"] = z->CurrentSafeZone.Position.z;
-  out["r"] = z->CurrentSafeZone.Radius;
-  out["ncx"] = z->NextSafeZone.Position.x;
-  out["ncz"] = z->NextSafeZone.Position.z;
-  out["nr"] = z->NextSafeZone.Radius;
-  out["step"] = z->CurStep();
-  out["shrinking"] = z->IsShrinking();
-  float left = z->timer().EndTime - z->timer().CurrentTime;
-  out["left"] = left > 0 ? left : 0.0f;
-}
-
 }  // namespace isl

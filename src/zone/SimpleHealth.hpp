@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/TraceSource.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/scene/Behaviour.hpp"
 #include "platform/scene/Ref.hpp"
@@ -20,7 +19,7 @@ class SceneNode;
 class Text;
 class Zone;
 
-class SimpleHealth : public Behaviour, public TraceSource {
+class SimpleHealth : public Behaviour {
  public:
   ISL_CLONEABLE(SimpleHealth)
 
@@ -46,7 +45,6 @@ class SimpleHealth : public Behaviour, public TraceSource {
   void Start() override;
   void RemapRefs(const CloneMap& m) override { m.Remap(HealthText, zonePrefab, temp, zone_); }
   void Update() override;
-  void WriteTrace(nlohmann::json& line) const override;
 
  private:
   TimedRoutine DamageTick();

@@ -198,4 +198,18 @@ TimedRoutine Zone::ChangeRadius(Vec3 position, float radius, float timeToChange)
   if (h.running()) phase_ = h;
 }
 
+void Zone::WriteTrace(nlohmann::json& line) const {
+  nlohmann::json& out = line["zone"];
+  out["cx"] = CurrentSafeZone.Position.x;
+  out["cz"] = CurrentSafeZone.Position.z;
+  out["r"] = CurrentSafeZone.Radius;
+  out["ncx"] = NextSafeZone.Position.x;
+  out["ncz"] = NextSafeZone.Position.z;
+  out["nr"] = NextSafeZone.Radius;
+  out["step"] = curStep_;
+  out["shrinking"] = isShrinking_;
+  const float left = timer_.EndTime - timer_.CurrentTime;
+  out["left"] = left > 0 ? left : 0.0f;
+}
+
 }  // namespace isl

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/TraceSource.hpp"
 #include "platform/core/AnimationCurve.hpp"
 #include "platform/scene/Ref.hpp"
 #include "zone/Singleton.hpp"
@@ -26,7 +27,7 @@
 
 namespace isl {
 
-class Zone : public Singleton<Zone> {
+class Zone : public Singleton<Zone>, public TraceSource {
  public:
   ISL_CLONEABLE(Zone)
   void RemapRefs(const CloneMap& m) override { m.Remap(LastZoneCircle, FirstZoneCircle, Events); }
@@ -75,6 +76,9 @@ class Zone : public Singleton<Zone> {
   const Timer& timer() const { return timer_; }
 
   void Start() override;
+  /// "zone": the current circle (cx, cz, r), the next one (ncx, ncz, nr),
+  /// step, shrinking and the seconds left on the countdown.
+  void WriteTrace(nlohmann::json& line) const override;
 
  private:
   /// Why the candidates or StepsToEnd cannot make a schedule; empty if they can.

@@ -1,6 +1,8 @@
 // The server as a client meets it: a real islandfall-cloud on loopback.
 #include <cfloat>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <thread>
@@ -278,6 +280,11 @@ TEST_F(CloudServerTest, ItSaysItsUsageAndRefusesBadArguments) {
   }
   EXPECT_EQ(RunCloudProgram("--identity-key-file /nonexistent/key --db " + dbPath(), out), 2);
   EXPECT_NE(out.find("cannot read the identity key file"), std::string::npos);
+  // A damaged database stops the server instead of serving an empty copy; the file stays.
+  std::ofstream(dbPath()) << std::string(8192, 'j');
+  EXPECT_EQ(RunCloudProgram("--listen 127.0.0.1:0 --db " + dbPath(), out), 1);
+  EXPECT_NE(out.find("is damaged"), std::string::npos) << out;
+  EXPECT_EQ(std::filesystem::file_size(dbPath()), 8192u);
 }
 
 }  // namespace

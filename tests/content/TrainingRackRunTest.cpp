@@ -16,9 +16,8 @@ TEST(TrainingRackRunTest, TheTraceShowsTheRifleFiredAndReloaded) {
   isl::test::TempDir dir;
   std::string trace = dir.path + "/trace.jsonl";
   std::string cmd = std::string(ISLANDFALL_BIN) + " --headless --scene training --frames 960" +
-                    " --seed 7 --data-dir " + dir.path + "/data --input " +
-                    ISLANDFALL_SOURCE_DIR + "/tests/content/data/rack-rifle.txt --trace " + trace +
-                    " > /dev/null 2>&1";
+                    " --seed 7 --data-dir " + dir.path + "/data --input " + ISLANDFALL_SOURCE_DIR +
+                    "/tests/content/data/rack-rifle.txt --trace " + trace + " > /dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   std::ifstream in(trace);
   std::vector<nlohmann::json> lines;

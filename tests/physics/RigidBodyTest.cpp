@@ -82,6 +82,33 @@ TEST_F(RigidBodyTest, KinematicBodiesDoNotFallAndAreNotPushedBack) {
   EXPECT_NEAR(weight->position().y, 5.25f + 0.5f, 0.05f) << "the weight rests on the platform";
 }
 
+// A body that enters the world kinematic (a corpse held still, a bot riding
+// its parachute) and is later let go falls like any other, and back.
+TEST_F(RigidBodyTest, AKinematicBodyLetGoFallsAndCanBeHeldAgain) {
+  RigidBody* body = nullptr;
+  LoadScene([&](Scene& s) {
+    AddGround(s);
+    SceneNode& b = s.CreateNode("Box");
+    b.set_position({0, 10, 0});
+    b.AddComponent<BoxCollider>(Vec3{1, 1, 1});
+    body = &b.AddComponent<RigidBody>();
+    body->set_mass(5);
+    body->set_isKinematic(true);
+  });
+  StepSeconds(0.5f);
+  EXPECT_NEAR(body->node().position().y, 10, 1e-4f) << "held while kinematic";
+  body->set_isKinematic(false);
+  StepSeconds(0.5f);
+  EXPECT_LT(body->node().position().y, 9.0f) << "falls once let go";
+  body->set_isKinematic(true);
+  float held = body->node().position().y;
+  StepSeconds(0.5f);
+  EXPECT_NEAR(body->node().position().y, held, 1e-3f) << "held again";
+  body->set_isKinematic(false);
+  StepSeconds(3);
+  EXPECT_NEAR(body->node().position().y, 0.5f, 0.05f) << "and comes to rest on the ground";
+}
+
 TEST_F(RigidBodyTest, DragSlowsAFallingBody) {
   RigidBody* plain = nullptr;
   RigidBody* dragged = nullptr;

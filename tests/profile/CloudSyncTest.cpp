@@ -422,6 +422,64 @@ TEST_F(CloudSyncTest, EveryScenesStoreRunsTheSequenceOnTheSameAccount) {
   EXPECT_EQ(log.Count(kComplete), 1);
 }
 
+// A match saves its last coins just before its result button changes the
+// scene: the write queued behind one still being sent must not be lost with
+// the profile object.
+TEST_F(CloudSyncTest, AQueuedWriteReachesTheCloudAcrossASceneChange) {
+  struct Case {
+    const char* name;
+    bool nextSceneHasProfile;
+  };
+  for (const Case& c : {Case{"to a scene without a profile", false},
+                        Case{"to a scene with its own profile", true}}) {
+    SCOPED_TRACE(c.name);
+    SavePlayerData& d = LoadProfileScene();
+    ASSERT_TRUE(FinishStartup());
+    log.Clear();
+    for (int coins : {5, 9, 11}) {
+      d.coin = coins;
+      d.SaveCoin();
+    }
+    ASSERT_TRUE(d.cloudWritePending());
+    // The scene changes at the end of this very frame.
+    app->scenes().Register(1, "next", [&](Scene& s) {
+      s.CreateNode("Other");
+      if (c.nextSceneHasProfile) s.CreateNode("PlayerData").AddComponent<SavePlayerData>();
+    });
+    app->scenes().LoadScene(1);
+    Step();
+    ASSERT_EQ(app->activeScene().name(), "next");
+    EXPECT_EQ(StoredPrefs()->GetInt("Coin", -1), 11);
+    // Without any start-up sync of a next scene the cloud gets 11 and keeps it.
+    ASSERT_TRUE(StepUntil([&] { return CloudText("Coin") == "11"; }, 60));
+    Step(60);
+    EXPECT_EQ(CloudText("Coin"), "11");
+    // The handed-off write reports its success like any other.
+    EXPECT_GE(log.Count(kComplete), 1);
+  }
+}
+
+// The hand-off keeps the order of the writes: a slow one under way when the
+// scene changes lands before the queued one, which is the one the cloud keeps.
+TEST_F(CloudSyncTest, AHandedOffWriteWaitsForTheOneUnderWay) {
+  SavePlayerData& d = LoadProfileScene();
+  ASSERT_TRUE(FinishStartup());
+  cloud->settings().latency = 1.0f;
+  d.coin = 5;
+  d.SaveCoin();
+  Step(2);
+  cloud->settings().latency = 0.05f;
+  d.coin = 11;
+  d.SaveCoin();
+  app->scenes().Register(1, "next", [](Scene& s) { s.CreateNode("Other"); });
+  app->scenes().LoadScene(1);
+  Step();
+  ASSERT_TRUE(StepUntil([&] { return CloudText("Coin") == "5"; }, 120));
+  ASSERT_TRUE(StepUntil([&] { return CloudText("Coin") == "11"; }, 60));
+  Step(60);
+  EXPECT_EQ(CloudText("Coin"), "11");
+}
+
 TEST_F(CloudSyncTest, WithoutACloudServiceTheProfileStaysLocal) {
   app->SetService<ICloudSave>(std::shared_ptr<ICloudSave>());
   SavePlayerData& d = LoadProfileScene();

@@ -183,6 +183,47 @@ TEST_F(RenderPixelsTest, OverlayShowsARenderTextureWithThisFramesImage) {
   EXPECT_EQ(At(Frame(), 200, 200).r, 0);  // the main camera's own view is black
 }
 
+// A picture drawn once (the island map) is shown again after many frames in
+// which nothing showed it: its target lives as long as its texture.
+TEST_F(RenderPixelsTest, ARenderTextureDrawnOnceKeepsItsPictureWhileUnseen) {
+  auto rt = std::make_shared<Texture>(32, 32, true);
+  Camera* mapCam = nullptr;
+  LoadScene([&](Scene& s) {
+    SceneNode& main = s.CreateNode("Main Camera");
+    main.set_tag("MainCamera");
+    auto& mc = main.AddComponent<Camera>();
+    mc.clearFlags = CameraClear::SolidColor;
+    mc.clearColor = Color::Black();
+    main.set_localPosition({0, 0, -1000});
+    main.set_localEulerAngles({0, 180, 0});
+    mapCam = &s.CreateNode("Map Camera").AddComponent<Camera>();
+    mapCam->targetTexture = rt;
+    SceneNode& b = s.CreateNode("Box");
+    b.set_localPosition({0, 0, 10});
+    b.AddComponent<MeshRenderer>(MakeBox({100, 100, 1}), Material{Color::Blue(), true});
+  });
+  struct Gui : Behaviour {
+    TexturePtr tex;
+    bool show = true;
+    void OnGUI() override {
+      if (show) app().System<Overlay2D>().AddRect({0, 0, 64, 64}, Color::White(), tex);
+    }
+  };
+  Gui& gui = app->activeScene().CreateNode("Gui").AddComponent<Gui>();
+  gui.tex = rt;
+  EXPECT_EQ(At(Frame(2), 32, 32).b, 255);
+  mapCam->set_enabled(false);  // drawn once
+  gui.show = false;            // the map panel is closed for a long while
+  // Many renderer frames pass; a tiny read-back is one without drawing the screen.
+  auto tick = std::make_shared<Texture>(2, 2, true);
+  Texture scratch(1, 1);
+  for (int i = 0; i < 400; ++i) ASSERT_TRUE(app->System<Renderer>().ReadPixels(*tick, scratch).ok);
+  gui.show = true;
+  Rgb again = At(Frame(), 32, 32);
+  EXPECT_EQ(again.b, 255);
+  EXPECT_EQ(again.r, 0);
+}
+
 TEST_F(RenderPixelsTest, RenderTextureNoCameraDrawsIntoReadsBackTransparentBlack) {
   LoadScene([](Scene&) {});
   app->set_drawing(false);  // read-back works in a headless run too

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/physics/BoxCollider.hpp"
+#include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "player/PlayerHealthManager.hpp"
 #include "support/TestApp.hpp"
 #include "zone/CurrentSafeZoneVisualizer.hpp"
 #include "zone/LookAtCamera.hpp"
 #include "zone/NextSafeZoneVisualizer.hpp"
+#include "zone/SafeZoneMapMarker.hpp"
 #include "zone/ShowZoneTime.hpp"
 #include "zone/SimpleHealth.hpp"
 #include "zone/Zone.hpp"
@@ -196,7 +198,7 @@ TEST_F(ZoneDamageTest, TheTraceCarriesBothCirclesAndTheCountdown) {
   Build(20, 10);
   Step(60);
   nlohmann::json line;
-  damage->WriteTrace(line);
+  zone->WriteTrace(line);
   const auto& z = line["zone"];
   EXPECT_EQ(z["r"], 100);
   EXPECT_EQ(z["nr"], 90);
@@ -204,4 +206,30 @@ TEST_F(ZoneDamageTest, TheTraceCarriesBothCirclesAndTheCountdown) {
   EXPECT_EQ(z["shrinking"], false);
   EXPECT_NEAR(z["left"].get<float>(), 19, 0.05f);
   for (const char* k : {"cx", "cz", "ncx", "ncz"}) EXPECT_TRUE(z.contains(k)) << k;
+}
+
+TEST_F(ZoneDamageTest, TheMapRingSitsOnTheNextCircle) {
+  Build(1000, 1);
+  SceneNode& map = app->activeScene().CreateNode("Map");
+  auto& rect = map.AddComponent<RectTransform>();
+  rect.sizeDelta = {620, 620};
+  SceneNode& ring = app->activeScene().CreateNode("Ring", &map);
+  ring.AddComponent<RectTransform>();
+  auto& marker = ring.AddComponent<SafeZoneMapMarker>();
+  marker.mapImage = &rect;
+  marker.halfSize = 500;
+  Step();
+  zone->NextSafeZone = {{250, 0, -100}, 100};
+  Step();
+  RectTransform* r = ring.GetComponent<RectTransform>();
+  EXPECT_NEAR(r->anchoredPosition.x, 155, 0.01f);
+  EXPECT_NEAR(r->anchoredPosition.y, -62, 0.01f);
+  EXPECT_NEAR(r->sizeDelta.x, 124, 0.01f);
+  // Around a moving centre (a minimap following the player).
+  SceneNode& cam = app->activeScene().CreateNode("MapCamera");
+  cam.set_position({200, 80, -100});
+  marker.mapCentre = &cam;
+  Step();
+  EXPECT_NEAR(r->anchoredPosition.x, 31, 0.01f);
+  EXPECT_NEAR(r->anchoredPosition.y, 0, 0.01f);
 }

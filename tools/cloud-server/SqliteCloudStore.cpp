@@ -1,7 +1,5 @@
 #include "SqliteCloudStore.hpp"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
@@ -21,54 +19,24 @@ const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS items(player TEXT NOT NULL, key TEXT NOT NULL, "
     "  type INTEGER NOT NULL, value TEXT NOT NULL, PRIMARY KEY(player, key)) WITHOUT ROWID;";
 
-/// A prepared statement, finalized on scope exit.
-class Stmt {
- public:
-  Stmt(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s_, nullptr); }
-  ~Stmt() { sqlite3_finalize(s_); }
-  Stmt(const Stmt&) = delete;
-  Stmt& operator=(const Stmt&) = delete;
-  explicit operator bool() const { return s_ != nullptr; }
-  sqlite3_stmt* get() const { return s_; }
-  void Text(int i, const std::string& t) {
-    sqlite3_bind_text(s_, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-  }
-  void Int(int i, int64_t v) { sqlite3_bind_int64(s_, i, v); }
-  std::string Column(int i) const {
-    const unsigned char* t = sqlite3_column_text(s_, i);
-    return t ? std::string(reinterpret_cast<const char*>(t),
-                           static_cast<size_t>(sqlite3_column_bytes(s_, i)))
-             : std::string();
-  }
-
- private:
-  sqlite3_stmt* s_ = nullptr;
-};
-
 /// BEGIN IMMEDIATE ... COMMIT, rolled back unless committed.
 class Transaction {
  public:
-  explicit Transaction(sqlite3* db) : db_(db) {
-    began_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-  }
+  explicit Transaction(SqliteDatabase& db) : db_(db) { began_ = db_.Exec("BEGIN IMMEDIATE"); }
   ~Transaction() {
-    if (began_ && !done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (began_ && !done_) db_.Exec("ROLLBACK");
   }
   bool began() const { return began_; }
   bool Commit() {
-    done_ = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    done_ = db_.Exec("COMMIT");
     return done_;
   }
 
  private:
-  sqlite3* db_;
+  SqliteDatabase& db_;
   bool began_ = false;
   bool done_ = false;
 };
-
-bool IsConstraint(int rc) {
-  return (rc & 0xff) == SQLITE_CONSTRAINT;
-}
 
 }  // namespace
 
@@ -76,78 +44,55 @@ SqliteCloudStore::SqliteCloudStore(std::string path) : path_(std::move(path)) {
   std::error_code ec;
   auto parent = std::filesystem::path(path_).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  if (sqlite3_open_v2(path_.c_str(), &db_,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                      nullptr) != SQLITE_OK) {
-    std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    sqlite3_close(db_);
-    db_ = nullptr;
-    throw std::runtime_error("cannot open " + path_ + ": " + why);
-  }
-  sqlite3_busy_timeout(db_, 5000);
-  char* err = nullptr;
-  int rc = sqlite3_exec(db_,
-                        "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
-                        "PRAGMA foreign_keys=ON;",
-                        nullptr, nullptr, &err);
-  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, &err);
-  if (rc == SQLITE_OK) {
-    Stmt check(db_, "PRAGMA quick_check");
-    if (!check || sqlite3_step(check.get()) != SQLITE_ROW || check.Column(0) != "ok")
-      rc = SQLITE_CORRUPT;
-  }
-  if (rc != SQLITE_OK) {
-    std::string why = err ? err : sqlite3_errmsg(db_);
-    sqlite3_free(err);
-    sqlite3_close(db_);
-    db_ = nullptr;
-    throw std::runtime_error("cannot use " + path_ + ": " + why);
-  }
-  Stmt mode(db_, "PRAGMA journal_mode");
-  if (!mode || sqlite3_step(mode.get()) != SQLITE_ROW || mode.Column(0) != "wal") {
-    sqlite3_close(db_);
-    db_ = nullptr;
+  if (!db_.Open(path_))
+    throw std::runtime_error("cannot open " + path_ + ": " + db_.ErrorMessage());
+  std::vector<std::string> problems = db_.IntegrityCheck();
+  if (!problems.empty())
+    throw std::runtime_error(path_ + " is damaged (" + DescribeProblems(problems) +
+                             "); restore it from a backup or move it aside");
+  if (!db_.UseForWriting() || !db_.Exec("PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;") ||
+      !db_.Exec(kSchema))
+    throw std::runtime_error("cannot use " + path_ + ": " + db_.ErrorMessage());
+  SqliteStatement mode = db_.Prepare("PRAGMA journal_mode");
+  if (!mode || !mode.Step() || mode.Text(0).value_or("") != "wal")
     throw std::runtime_error("cannot use " + path_ + ": it does not take WAL mode");
-  }
 }
 
-SqliteCloudStore::~SqliteCloudStore() {
-  if (db_) sqlite3_close(db_);
-}
+SqliteCloudStore::~SqliteCloudStore() = default;
 
 std::string SqliteCloudStore::Describe() const {
   return "sqlite " + path_;
 }
 
 StoreStatus SqliteCloudStore::Error(const char* what) {
-  return StoreStatus::Fail(StoreCode::Unavailable, std::string(what) + ": " + sqlite3_errmsg(db_));
+  return StoreStatus::Fail(StoreCode::Unavailable, std::string(what) + ": " + db_.ErrorMessage());
 }
 
 StoreStatus SqliteCloudStore::QueryText(const char* sql, std::initializer_list<std::string> args,
                                         std::string& out) {
-  Stmt st(db_, sql);
+  SqliteStatement st = db_.Prepare(sql);
   if (!st) return Error("query failed");
   int i = 1;
-  for (const auto& a : args) st.Text(i++, a);
-  int rc = sqlite3_step(st.get());
-  if (rc == SQLITE_ROW) {
-    out = st.Column(0);
+  for (const auto& a : args) st.BindText(i++, a);
+  if (st.Step()) {
+    out = st.Text(0).value_or("");
     return StoreStatus::Ok();
   }
-  if (rc == SQLITE_DONE) return StoreStatus::Fail(StoreCode::NotFound, "not found");
+  if (st.Done()) return StoreStatus::Fail(StoreCode::NotFound, "not found");
   return Error("query failed");
 }
 
 StoreStatus SqliteCloudStore::Exec(const char* sql, std::initializer_list<std::string> texts,
                                    std::initializer_list<int64_t> ints) {
-  Stmt st(db_, sql);
+  SqliteStatement st = db_.Prepare(sql);
   if (!st) return Error("statement failed");
   int i = 1;
-  for (const auto& t : texts) st.Text(i++, t);
-  for (int64_t v : ints) st.Int(i++, v);
-  int rc = sqlite3_step(st.get());
-  if (rc == SQLITE_DONE) return StoreStatus::Ok();
-  if (IsConstraint(rc)) return StoreStatus::Fail(StoreCode::Conflict, sqlite3_errmsg(db_));
+  for (const auto& t : texts) st.BindText(i++, t);
+  for (int64_t v : ints) st.BindInt(i++, v);
+  st.Step();
+  if (st.Done()) return StoreStatus::Ok();
+  if (db_.LastErrorWasConstraint())
+    return StoreStatus::Fail(StoreCode::Conflict, db_.ErrorMessage());
   return Error("statement failed");
 }
 
@@ -188,9 +133,7 @@ StoreStatus SqliteCloudStore::IdentityPlayer(const std::string& gsUser, std::str
 
 StoreStatus SqliteCloudStore::PlayerIdentity(const std::string& player, std::string& gsUser) {
   std::lock_guard lock(mu_);
-  StoreStatus st =
-      QueryText("SELECT ifnull(gs_user, '') FROM players WHERE id = ?", {player}, gsUser);
-  return st;
+  return QueryText("SELECT ifnull(gs_user, '') FROM players WHERE id = ?", {player}, gsUser);
 }
 
 StoreStatus SqliteCloudStore::LinkIdentity(const std::string& player, const std::string& gsUser) {
@@ -198,7 +141,7 @@ StoreStatus SqliteCloudStore::LinkIdentity(const std::string& player, const std:
   StoreStatus st =
       Exec("UPDATE players SET gs_user = ? WHERE id = ? AND gs_user IS NULL", {gsUser, player});
   if (!st.ok()) return st;
-  if (sqlite3_changes(db_) == 0)
+  if (db_.Changes() == 0)
     return StoreStatus::Fail(StoreCode::Conflict, "the player is linked already");
   return st;
 }
@@ -228,16 +171,15 @@ StoreStatus SqliteCloudStore::OpenSession(const std::string& credentialHash,
 StoreStatus SqliteCloudStore::SessionPlayer(const std::string& sessionHash, int64_t now,
                                             std::string& player) {
   std::lock_guard lock(mu_);
-  Stmt st(db_, "SELECT player FROM sessions WHERE hash = ? AND expires > ?");
+  SqliteStatement st = db_.Prepare("SELECT player FROM sessions WHERE hash = ? AND expires > ?");
   if (!st) return Error("query failed");
-  st.Text(1, sessionHash);
-  st.Int(2, now);
-  int rc = sqlite3_step(st.get());
-  if (rc == SQLITE_ROW) {
-    player = st.Column(0);
+  st.BindText(1, sessionHash);
+  st.BindInt(2, now);
+  if (st.Step()) {
+    player = st.Text(0).value_or("");
     return StoreStatus::Ok();
   }
-  if (rc == SQLITE_DONE) return StoreStatus::Fail(StoreCode::NotFound, "no such session");
+  if (st.Done()) return StoreStatus::Fail(StoreCode::NotFound, "no such session");
   return Error("query failed");
 }
 
@@ -246,23 +188,24 @@ StoreStatus SqliteCloudStore::SaveItems(const std::string& player, const std::ve
   std::lock_guard lock(mu_);
   Transaction tx(db_);
   if (!tx.began()) return Error("cannot begin");
-  Stmt up(db_,
-          "INSERT INTO items(player, key, type, value) VALUES(?, ?, ?, ?) "
-          "ON CONFLICT(player, key) DO UPDATE SET type = excluded.type, value = excluded.value");
+  SqliteStatement up = db_.Prepare(
+      "INSERT INTO items(player, key, type, value) VALUES(?, ?, ?, ?) "
+      "ON CONFLICT(player, key) DO UPDATE SET type = excluded.type, value = excluded.value");
   if (!up) return Error("cannot prepare");
   for (const Item& item : items) {
-    sqlite3_reset(up.get());
-    up.Text(1, player);
-    up.Text(2, item.key);
-    up.Int(3, static_cast<int>(item.type));
-    up.Text(4, item.text);
-    if (sqlite3_step(up.get()) != SQLITE_DONE) return Error("cannot write an item");
+    up.Reset();
+    up.BindText(1, player);
+    up.BindText(2, item.key);
+    up.BindInt(3, static_cast<int>(item.type));
+    up.BindText(4, item.text);
+    up.Step();
+    if (!up.Done()) return Error("cannot write an item");
   }
-  Stmt count(db_, "SELECT count(*) FROM items WHERE player = ?");
+  SqliteStatement count = db_.Prepare("SELECT count(*) FROM items WHERE player = ?");
   if (!count) return Error("cannot count");
-  count.Text(1, player);
-  if (sqlite3_step(count.get()) != SQLITE_ROW) return Error("cannot count");
-  if (static_cast<size_t>(sqlite3_column_int64(count.get(), 0)) > maxItems)
+  count.BindText(1, player);
+  if (!count.Step()) return Error("cannot count");
+  if (static_cast<size_t>(count.Int(0)) > maxItems)
     return StoreStatus::Fail(StoreCode::TooManyItems,
                              "a player holds at most " + std::to_string(maxItems) + " items");
   return tx.Commit() ? StoreStatus::Ok() : Error("cannot commit");
@@ -273,23 +216,23 @@ StoreStatus SqliteCloudStore::LoadItems(const std::string& player,
                                         std::vector<Item>& out) {
   std::lock_guard lock(mu_);
   out.clear();
-  Stmt st(db_, "SELECT key, type, value FROM items WHERE player = ? ORDER BY key");
+  SqliteStatement st =
+      db_.Prepare("SELECT key, type, value FROM items WHERE player = ? ORDER BY key");
   if (!st) return Error("query failed");
-  st.Text(1, player);
+  st.BindText(1, player);
   std::vector<std::string> wanted;
   if (keys) {
     wanted = *keys;
     std::sort(wanted.begin(), wanted.end());
   }
-  int rc;
-  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    std::string key = st.Column(0);
+  while (st.Step()) {
+    std::string key = st.Text(0).value_or("");
     if (keys && !std::binary_search(wanted.begin(), wanted.end(), key)) continue;
-    int type = sqlite3_column_int(st.get(), 1);
+    int64_t type = st.Int(1);
     if (type < 0 || type > 2) continue;  // written by a newer server
-    out.push_back({std::move(key), static_cast<ItemType>(type), st.Column(2)});
+    out.push_back({std::move(key), static_cast<ItemType>(type), st.Text(2).value_or("")});
   }
-  return rc == SQLITE_DONE ? StoreStatus::Ok() : Error("query failed");
+  return st.Done() ? StoreStatus::Ok() : Error("query failed");
 }
 
 }  // namespace isl::cloud

@@ -7,14 +7,15 @@
 #include <string>
 
 #include "CloudStore.hpp"
-
-struct sqlite3;
+#include "platform/storage/SqliteDatabase.hpp"
 
 namespace isl::cloud {
 
 class SqliteCloudStore final : public ICloudStore {
  public:
-  /// Opens (creating) the file; throws std::runtime_error when it cannot.
+  /// Opens (creating) the file; throws std::runtime_error when it cannot, or
+  /// when the file is damaged (a server never starts over an empty copy of
+  /// its players' saves: the operator restores or moves the file).
   explicit SqliteCloudStore(std::string path);
   ~SqliteCloudStore() override;
 
@@ -46,7 +47,7 @@ class SqliteCloudStore final : public ICloudStore {
                    std::initializer_list<int64_t> ints = {});
 
   std::string path_;
-  sqlite3* db_ = nullptr;
+  SqliteDatabase db_;
   std::mutex mu_;
 };
 

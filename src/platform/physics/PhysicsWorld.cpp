@@ -214,6 +214,9 @@ void PhysicsWorld::Impl::RebuildCompound(BodyProxy& b) {
 void PhysicsWorld::Impl::ApplyBodySettings(BodyProxy& b) {
   RigidBody& body = *b.body;
   btRigidBody& rb = *b.rb;
+  // Bullet steps only the bodies that were not static when they entered the
+  // world, and a kinematic body has no mass, which makes it static.
+  const bool wasStatic = rb.isStaticObject();
   int flags = rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
   if (body.isKinematic()) {
     rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -243,6 +246,15 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyProxy& b) {
   rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
   rb.setGravity(body.useGravity() && !body.isKinematic() ? ToBt(owner.gravity())
                                                          : btVector3(0, 0, 0));
+  // Moved between static and moving: enter the world again so it is stepped (or not).
+  if (rb.isInWorld() && wasStatic != rb.isStaticObject()) {
+    btBroadphaseProxy* h = rb.getBroadphaseHandle();
+    int group = h ? h->m_collisionFilterGroup : btBroadphaseProxy::DefaultFilter;
+    int mask = h ? h->m_collisionFilterMask : btBroadphaseProxy::AllFilter;
+    world.removeRigidBody(&rb);
+    world.addRigidBody(&rb, group, mask);
+    if (!body.isKinematic()) rb.activate(true);
+  }
 }
 
 void PhysicsWorld::Impl::SyncIn(float dt) {

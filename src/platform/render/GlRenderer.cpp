@@ -279,8 +279,14 @@ GlTarget* GlRenderer::TargetFor(const Texture& tex) {
   return rt.target.get();
 }
 
+GlTarget* GlRenderer::TargetFor(const TexturePtr& tex) {
+  GlTarget* t = TargetFor(*tex);
+  targets_[tex->id()].owner = tex;
+  return t;
+}
+
 GLuint GlRenderer::TextureFor(const TexturePtr& tex) {
-  if (tex->isRenderTarget()) return TargetFor(*tex)->color;
+  if (tex->isRenderTarget()) return TargetFor(tex)->color;
   GpuTexture& g = textures_[tex->id()];
   if (!g.tex) {
     glGenTextures(1, &g.tex);
@@ -319,9 +325,16 @@ void GlRenderer::CollectGarbage() {
       ++it;
     }
   }
-  // Render targets are known by reference only: drop those unused for a while.
-  for (auto it = targets_.begin(); it != targets_.end();)
-    it = frame_ - it->second.lastFrame > 300 ? targets_.erase(it) : std::next(it);
+  // A target whose texture is known goes with that texture: a picture drawn
+  // once (the island map) must survive the frames nobody shows it. Targets
+  // known by reference only are dropped when unused for a while.
+  for (auto it = targets_.begin(); it != targets_.end();) {
+    const RenderTexture& rt = it->second;
+    bool neverShared = !rt.owner.owner_before(std::weak_ptr<const Texture>{}) &&
+                       !std::weak_ptr<const Texture>{}.owner_before(rt.owner);
+    bool gone = neverShared ? frame_ - rt.lastFrame > 300 : rt.owner.expired();
+    it = gone ? targets_.erase(it) : std::next(it);
+  }
 }
 
 void GlRenderer::EnsureShadowMap(int resolution) {
@@ -430,7 +443,7 @@ struct GlRenderer::CameraPass {
 };
 
 void GlRenderer::DrawCamera(Renderer& r, Camera& cam, int shadowResolution, RenderStats& stats) {
-  GlTarget* target = cam.targetTexture ? TargetFor(*cam.targetTexture) : &scene_;
+  GlTarget* target = cam.targetTexture ? TargetFor(cam.targetTexture) : &scene_;
   if (!cam.targetTexture && !scene_.fbo) BeginScreen();
   CameraPass p(cam, target, r.environment(), r.qualityPreset(), r.optimizedDrawing());
   p.camPos = cam.node().position();

@@ -100,6 +100,9 @@ class GlRenderer {
   struct RenderTexture {
     std::unique_ptr<GlTarget> target;
     const Texture* texture = nullptr;
+    /// Set once the texture is seen as shared: its picture then lives as long
+    /// as the texture does, drawn every frame or once.
+    std::weak_ptr<const Texture> owner;
     int lastFrame = -1;
   };
   struct CameraPass;
@@ -121,6 +124,7 @@ class GlRenderer {
   GpuMesh* Upload(const MeshPtr& mesh);
   GLuint TextureFor(const TexturePtr& tex);
   GlTarget* TargetFor(const Texture& tex);
+  GlTarget* TargetFor(const TexturePtr& tex);
   void EnsureShadowMap(int resolution);
   void CollectGarbage();
 

@@ -141,6 +141,14 @@ int64_t SqliteDatabase::Count(const char* sql) {
   return st.Int(0);
 }
 
+int64_t SqliteDatabase::Changes() const {
+  return db_ ? sqlite3_changes64(db_) : 0;
+}
+
+bool SqliteDatabase::LastErrorWasConstraint() const {
+  return db_ && (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_CONSTRAINT;
+}
+
 std::string MoveDatabaseAside(const std::string& path, std::string& error) {
   namespace fs = std::filesystem;
   auto stamp = std::chrono::duration_cast<std::chrono::seconds>(

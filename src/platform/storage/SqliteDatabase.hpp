@@ -76,6 +76,10 @@ class SqliteDatabase {
   bool UseForWriting();
   /// Number of rows `sql` (a SELECT count(*) ...) reports; -1 on error.
   int64_t Count(const char* sql);
+  /// Rows the last INSERT, UPDATE or DELETE changed.
+  int64_t Changes() const;
+  /// Whether the last failure was a constraint (a unique key taken, say).
+  bool LastErrorWasConstraint() const;
 
  private:
   sqlite3* db_ = nullptr;
