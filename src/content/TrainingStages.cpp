@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "content/ButtonControl.hpp"
 #include "content/SoundBank.hpp"
 #include "platform/app/Application.hpp"
 #include "platform/audio/AudioSystem.hpp"
@@ -11,7 +10,6 @@
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/UiKit.hpp"
-#include "player/ControlNames.hpp"
 #include "player/HintManagement.hpp"
 #include "player/InteractiveSwitch.hpp"
 #include "player/TargetHealth.hpp"
@@ -46,8 +44,6 @@ void ExitButton(SceneNode& hud, const SoundBank& sounds) {
     if (click) PlayClipAtPoint(b.app(), click, {}, 0.6f);
     b.app().scenes().LoadScene("lobby");
   });
-  // Escape leaves as well: the course has no pause menu.
-  exit.node().AddComponent<ButtonControl>().control = controls::kPause;
   exit.node().SetLayerRecursively(hud.layer());
 }
 
