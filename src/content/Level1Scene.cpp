@@ -5,6 +5,7 @@
 #include "content/MatchFlow.hpp"
 #include "content/PlaneDrop.hpp"
 #include "content/PlayerArmament.hpp"
+#include "content/PlayerFeet.hpp"
 #include "content/PlayerPrefab.hpp"
 #include "content/ProfileObjects.hpp"
 #include "content/Scenes.hpp"
@@ -34,6 +35,7 @@ void BuildLevel1Scene(Scene& scene) {
   });
   scene.AddBuildStage([](Scene& s) {
     BuildMatchPlayer(s);     // the player's behaviours; the plane drop activates them
+    AddPlayerFeet(s);        // footsteps and the step helper
     BuildPlayerArmament(s);  // weapons, health, hand IK and zone damage on the player; their HUD
   });
   scene.AddBuildStage([](Scene& s) {

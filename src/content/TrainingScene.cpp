@@ -1,8 +1,10 @@
 #include "content/LootSpread.hpp"
 #include "content/PlayerArmament.hpp"
+#include "content/PlayerFeet.hpp"
 #include "content/PlayerPrefab.hpp"
 #include "content/Scenes.hpp"
 #include "content/TrainingLayout.hpp"
+#include "content/TrainingStages.hpp"
 #include "platform/scene/Scene.hpp"
 
 namespace isl::content {
@@ -13,9 +15,11 @@ void BuildTrainingScene(Scene& scene) {
   cam.set_localPosition({0, 2, -10});
   // Each subsystem adds its objects below, one call per part.
   BuildTrainingCourse(scene);
-  BuildTrainingPlayer(scene);                 // the player's behaviours and the orbit camera
-  BuildPlayerArmament(scene);                 // weapons, health and hand IK on the player
+  BuildTrainingPlayer(scene);                   // the player's behaviours and the orbit camera
+  BuildPlayerArmament(scene);                   // weapons, health and hand IK on the player
   BuildWeaponRack(scene, {-12, 0, -38.9f}, 9);  // the weapon rack and its practice wall
+  AddPlayerFeet(scene);                         // footsteps and the step helper
+  BuildTrainingStages(scene);                   // targets, switches, time trial, hints, exit
 }
 
 }  // namespace isl::content
