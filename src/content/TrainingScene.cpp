@@ -1,4 +1,5 @@
 #include "content/LootSpread.hpp"
+#include "content/MatchBanner.hpp"
 #include "content/PlayerArmament.hpp"
 #include "content/PlayerFeet.hpp"
 #include "content/PlayerPrefab.hpp"
@@ -20,6 +21,7 @@ void BuildTrainingScene(Scene& scene) {
   BuildWeaponRack(scene, {-12, 0, -38.9f}, 9);  // the weapon rack and its practice wall
   AddPlayerFeet(scene);                         // footsteps and the step helper
   BuildTrainingStages(scene);                   // targets, switches, time trial, hints, exit
+  scene.CreateNode("MatchBanner").AddComponent<MatchBanner>();  // the ad banner off the controls
 }
 
 }  // namespace isl::content
