@@ -1,5 +1,7 @@
 #include "content/TrainingStages.hpp"
 
+#include "content/CanvasFit.hpp"
+
 #include <string>
 #include <utility>
 
@@ -38,13 +40,19 @@ InteractiveSwitch* StageSwitch(Scene& scene, const std::string& stagePath,
   return &s;
 }
 
-void ExitButton(SceneNode& hud, const SoundBank& sounds) {
-  Button& exit = uikit::CreateButton(hud, "ExitButton", "LOBBY", {{1, 1}, {150, 48}, {-95, -45}});
+void ExitButton(Scene& scene, int layer, const SoundBank& sounds) {
+  // A canvas of its own above the touch controls: their look area spans the
+  // right of the screen and would take the button's clicks.
+  SceneNode& canvas = uikit::CreateCanvas(scene, "ExitCanvas", {1280, 720}, 20);
+  canvas.AddComponent<CanvasFit>();
+  canvas.SetLayerRecursively(layer);
+  Button& exit =
+      uikit::CreateButton(canvas, "ExitButton", "LOBBY", {{1, 1}, {150, 48}, {-95, -45}});
   exit.onClick.AddListener(exit, [click = sounds.buttonClick](Button& b) {
     if (click) PlayClipAtPoint(b.app(), click, {}, 0.6f);
     b.app().scenes().LoadScene("lobby");
   });
-  exit.node().SetLayerRecursively(hud.layer());
+  exit.node().SetLayerRecursively(layer);
 }
 
 }  // namespace
@@ -86,7 +94,8 @@ void BuildTrainingStages(Scene& scene) {
     hint.InfoUI = info;
   }
 
-  if (SceneNode* hud = scene.FindPath("GameController/ScreenHUD")) ExitButton(*hud, sounds);
+  SceneNode* hud = scene.FindPath("GameController/ScreenHUD");
+  ExitButton(scene, hud ? hud->layer() : 5, sounds);
 }
 
 }  // namespace isl::content

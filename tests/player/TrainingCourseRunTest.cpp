@@ -7,9 +7,11 @@
 #include <string>
 
 #include "content/Scenes.hpp"
+#include "platform/input/RawInput.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/storage/PreferenceStore.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "player/InteractiveSwitch.hpp"
 #include "player/TargetHealth.hpp"
@@ -117,9 +119,17 @@ TEST_F(TrainingCourseRunTest, OneRunFromTheFirstPadThroughBothStagesToTheFinish)
 }
 
 TEST_F(TrainingCourseRunTest, TheLobbyButtonLeavesTheCourseAndTheLobbysTrainingButtonComesBack) {
-  SceneNode* exit = app->Find("GameController/ScreenHUD/ExitButton");
+  SceneNode* exit = app->Find("ExitCanvas/ExitButton");
   ASSERT_NE(exit, nullptr);
-  exit->GetComponent<Button>()->onClick.Invoke();
+  // A real click with the mouse, through the touch controls above the HUD.
+  auto* rt = exit->GetComponent<RectTransform>();
+  Vec2 at = rt->localToScreen() * rt->rect().center();
+  RawInput& raw = app->System<RawInput>();
+  raw.pointers = {{0, at, true, false}};
+  Step();
+  raw.pointers = {{0, at, false, false}};
+  Step();
+  raw.pointers.clear();
   ASSERT_TRUE(StepUntil([&] { return app->activeScene().name() == "lobby"; }, 10));
   Step(5);
   SceneNode* training = app->Find("TrainingButton");
