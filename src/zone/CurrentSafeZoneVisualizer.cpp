@@ -1,19 +1,11 @@
 #include "zone/CurrentSafeZoneVisualizer.hpp"
 
-#include "platform/app/Application.hpp"
-#include "platform/scene/SceneNode.hpp"
-#include "zone/Zone.hpp"
+#include "zone/SafeZoneFollow.hpp"
 
 namespace isl {
 
 void CurrentSafeZoneVisualizer::UpdateZone(const Timer&) {
-  // Found on every call: the zone object may be replaced between matches.
-  Zone* zone = app().FindObjectOfType<Zone>();
-  if (!zone) return;
-  const ZoneCircleBase& c = zone->CurrentSafeZone;
-  node().set_position(c.Position);
-  float s = kScalePerRadius * c.Radius;
-  node().set_localScale({s, s, s});
+  FollowCurrentSafeZone(*this, kScalePerRadius);
 }
 
 }  // namespace isl
