@@ -2,6 +2,8 @@
 #include "content/Level1Layout.hpp"
 #include "content/LootSpread.hpp"
 #include "content/MapsHud.hpp"
+#include "content/MatchFlow.hpp"
+#include "content/PlaneDrop.hpp"
 #include "content/PlayerArmament.hpp"
 #include "content/PlayerPrefab.hpp"
 #include "content/ProfileObjects.hpp"
@@ -27,6 +29,8 @@ void BuildLevel1Scene(Scene& scene) {
   BuildPlayerArmament(scene);  // weapons, health, hand IK and zone damage on the player; their HUD
   BuildZoneDisplay(scene);     // the zone wall and the zone on the maps
   BuildLootSpread(scene);      // weapons and loot over the loot points
+  BuildPlaneDrop(scene);       // the plane, the countdown, the jump and the landing
+  BuildMatchFlow(scene);       // the match controller, its HUD and panels, pause, sound
 }
 
 }  // namespace isl::content

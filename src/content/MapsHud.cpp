@@ -1,7 +1,6 @@
 #include "content/MapsHud.hpp"
 
 #include "maps/CaptureMap.hpp"
-#include "maps/Flowicon.hpp"
 #include "maps/FullMapController.hpp"
 #include "maps/FullMapPlayerIcon.hpp"
 #include "maps/FullMapZoom.hpp"
@@ -97,11 +96,7 @@ void BuildMapsHud(Scene& scene, const MapsHudOptions& opt) {
                                      Color::White(), arrow);
   marker.raycastTarget = false;
   marker.node().AddComponent<PlayerMinimapIcon>().player = player;
-  // The compass arrow under the frame.
-  Image& compass = uikit::CreateImage(canvas, "Flowicon", {{1, 1}, {24, 24}, {-362, -182}},
-                                      {0.85f, 0.95f, 1, 1}, arrow);
-  compass.raycastTarget = false;
-  compass.node().AddComponent<Flowicon>().player = player;
+  // The minimap's own marker shows the heading: no second arrow outside the frame.
   Button& open = uikit::CreateButton(frame.node(), "MapButton", "MAP", {{0, 0}, {54, 26}, {4, 4}});
 
   // Full map: a panel over the controls with the whole island, zoom and drag.

@@ -30,6 +30,10 @@ class GameController : public Behaviour, public TraceSource {
   ISL_CLONEABLE(GameController)
   GameController() = default;
   GameController(const GameController& o) = default;
+  void RemapRefs(const CloneMap& m) override {
+    m.Remap(EnemysGroup, EnemyCounter, coin, level, levelUPGUI, levelFinished, levelLose, player,
+            Arrow, playerData, playerCloths, enemy, audio, drop_);
+  }
 
   Ref<SceneNode> EnemysGroup;       ///< the bots are its descendants
   Ref<Text> EnemyCounter;           ///< live bots

@@ -19,6 +19,7 @@ class Image;
 class IntroMovie : public Behaviour {
  public:
   ISL_CLONEABLE(IntroMovie)
+  void RemapRefs(const CloneMap& m) override { m.Remap(barA, barB); }
 
   enum class Scaling { AspectFit, Fill };
 

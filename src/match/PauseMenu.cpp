@@ -14,7 +14,12 @@
 namespace isl {
 
 void PauseMenu::Start() {
-  if (!PlayerControls) PlayerControls = app().Find("TCX-Canvas");
+  if (!PlayerControls) {
+    // By name, hidden or not: the controls may still wait for the landing.
+    scene().ForEachNode([&](SceneNode& n) {
+      if (!PlayerControls && n.name() == "TCX-Canvas") PlayerControls = &n;
+    });
+  }
   if (SceneNode* data = app().Find("PlayerData"))
     playerData = data->GetComponentInChildren<SavePlayerData>(true);
   if (thisObject) thisObject->SetActive(false);
@@ -28,9 +33,12 @@ void PauseMenu::Start() {
 void PauseMenu::Update() {
   // Only pauses: a second press while paused changes nothing.
   if (!app().input().GetButtonUp("Pause")) return;
+  if (!paused_ && PlayerControls) controlsShownBeforePause_ = PlayerControls->activeSelf();
   if (PlayerControls) PlayerControls->SetActive(false);
   if (thisObject) thisObject->SetActive(true);
   app().time().set_timeScale(0);
+  // The panel opens on the profile's current settings.
+  if (!paused_) LoadSettingsValues();
   paused_ = true;
 }
 
@@ -112,7 +120,10 @@ void PauseMenu::OnSave() {
 }
 
 void PauseMenu::OnResume() {
-  if (PlayerControls) PlayerControls->SetActive(true);
+  // The controls come back as they were: a pause before the landing must
+  // not show them early.
+  if (PlayerControls && (paused_ ? controlsShownBeforePause_ : true))
+    PlayerControls->SetActive(true);
   if (thisObject) thisObject->SetActive(false);
   app().time().set_timeScale(1);
   paused_ = false;

@@ -19,6 +19,10 @@ class Toggle;
 class PauseMenu : public Behaviour {
  public:
   ISL_CLONEABLE(PauseMenu)
+  void RemapRefs(const CloneMap& m) override {
+    m.Remap(PlayerControls, thisObject, CamV, CamH, AimV, AimH, SFX, MUSIC, GFQ, ColorG,
+            playerData);
+  }
 
   /// The touch controls' canvas; looked up by the name "TCX-Canvas" when unset.
   Ref<SceneNode> PlayerControls;
@@ -50,6 +54,7 @@ class PauseMenu : public Behaviour {
 
  private:
   bool paused_ = false;
+  bool controlsShownBeforePause_ = true;
 };
 
 }  // namespace isl

@@ -17,6 +17,7 @@ class SceneNode;
 class SoundManager : public Behaviour {
  public:
   ISL_CLONEABLE(SoundManager)
+  void RemapRefs(const CloneMap& m) override { m.Remap(playerData, sound, music); }
 
   void Start() override;
   void Update() override;

@@ -3,6 +3,7 @@
 // index 1). Leaving a match comes back here, so the intro plays again.
 #pragma once
 
+#include "platform/app/TraceSource.hpp"
 #include "platform/scene/Behaviour.hpp"
 #include "platform/scene/Ref.hpp"
 #include "platform/time/TimedRoutine.hpp"
@@ -11,15 +12,18 @@ namespace isl {
 
 class SceneNode;
 
-class StartupGame : public Behaviour {
+class StartupGame : public Behaviour, public TraceSource {
  public:
   ISL_CLONEABLE(StartupGame)
+  void RemapRefs(const CloneMap& m) override { m.Remap(obj); }
 
   /// Shown once the movie has played, while the lobby loads.
   Ref<SceneNode> obj;
 
   void Start() override;
   void Update() override {}
+  /// The match phase of the startup scene: "intro".
+  void WriteTrace(nlohmann::json& line) const override { line["match"]["phase"] = "intro"; }
 
  private:
   TimedRoutine Sequence();

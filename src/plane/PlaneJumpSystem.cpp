@@ -87,10 +87,11 @@ void PlaneJumpSystem::Update() {
     holder->set_rotation(Quat::Euler(airRotX_, airRotY_, 0));
   }
   SceneNode* p = player.get();
-  if (!hasLanded_ && holder && p)
-    holder->set_position(
-        Lerp(holder->position(), p->position() + Vec3{0, -0.2f, -0.4f}, Clamp01(dt * 8)));
-  if (hasLanded_ || !p) return;
+  if (!p) return;
+  const Vec3 centre = p->position() + Vec3{0, bodyCentreHeight, 0};
+  if (!hasLanded_ && holder)
+    holder->set_position(Lerp(holder->position(), centre + Vec3{0, -0.2f, -0.4f}, Clamp01(dt * 8)));
+  if (hasLanded_) return;
 
   RigidBody* body = p->GetComponent<RigidBody>();
   const float vy = body ? body->velocity().y : 0;
@@ -98,10 +99,12 @@ void PlaneJumpSystem::Update() {
   if (!parachuteOpened_ && plane && plane->position().y - p->position().y > 40 && vy < -12)
     SetActive(openParachuteButton, true);
 
-  const Vec3 centre = p->position() + Vec3{0, bodyCentreHeight, 0};
   if (!parachuteOpened_) {
+    // The band's bounds themselves do not open it; the cast's own rounding
+    // (a millimetre at most) counts as being on the bound.
+    constexpr float kCastTolerance = 1e-3f;
     float ground = GroundDistanceBelow(app(), centre, 20);
-    if (ground > 6 && ground < 12) {
+    if (ground > 6 + kCastTolerance && ground < 12 - kCastTolerance) {
       OpenParachute();
       SetActive(openParachuteButton, false);
     }
@@ -149,6 +152,7 @@ void PlaneJumpSystem::Jump() {
   if (RigidBody* body = p ? p->GetComponent<RigidBody>() : nullptr) {
     body->set_isKinematic(false);
     body->set_useGravity(true);
+    body->set_drag(freeFallDrag);
   }
   if (AnimationDriver* anim = playerAnim.get()) anim->set_applyRootMotion(false);
   if (CameraFollow* f = cameraFollow.get()) f->set_enabled(false);
@@ -157,7 +161,11 @@ void PlaneJumpSystem::Jump() {
     holder->SetParent(nullptr, true);
     if (p)
       holder->SetPositionAndRotation(p->position() + Vec3{0, 1.2f, -1.2f}, Quat::Euler(30, 0, 0));
-    if (Camera* cam = mainCam.get()) cam->node().SetParent(holder, true);
+    if (Camera* cam = mainCam.get()) {
+      cam->node().SetParent(holder, false);
+      cam->node().set_localPosition(fallCameraOffset);
+      cam->node().set_localRotation(Quat::LookRotation(-fallCameraOffset));
+    }
   }
   canRotateInAir_ = true;
   if (AnimationDriver* anim = playerAnim.get()) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/audio/AudioClip.hpp"
+#include "platform/core/Math.hpp"
 #include "platform/scene/Behaviour.hpp"
 #include "platform/scene/Ref.hpp"
 
@@ -22,6 +23,11 @@ class ThirdPersonOrbitCam;
 class PlaneJumpSystem : public Behaviour {
  public:
   ISL_CLONEABLE(PlaneJumpSystem)
+  void RemapRefs(const CloneMap& m) override {
+    m.Remap(audioSource, player, planeRoot, seatPoint, cameraHolder, mainCam, planeEndPoint,
+            cameraFollow, orbitCam, jumpButton, openParachuteButton, allControls, playerAnim,
+            parachuteModel, autoJumpText);
+  }
 
   Ref<AudioSource> audioSource;     ///< optional: plays the parachute sound
   AudioClipPtr parachuteOpenSound;  ///< optional
@@ -43,9 +49,18 @@ class PlaneJumpSystem : public Behaviour {
   Ref<Text> autoJumpText;    ///< optional countdown label
   float autoJumpTime = 12;   ///< seconds to the automatic jump
   float airSensitivity = 2;  ///< degrees per unit of pointer axis
-  /// The player's pivot is at its feet; the ground probes measure from its
-  /// body's centre this far above (the landing probe starts 1.1 below that).
-  float bodyCentreHeight = 1.1f;
+  /// The player's pivot is at its feet; the ground probes and the falling
+  /// camera measure from this point above them (the landing probe starts 1.1
+  /// below it, a little above the feet, so a body resting a hair deep in the
+  /// ground is still seen as standing on it).
+  float bodyCentreHeight = 1.2f;
+  /// Linear drag of the body in free fall: the fall levels off near
+  /// 9.81 / drag units per second (about 40), slow enough for the body to
+  /// meet the ground rather than pass through it between physics steps.
+  float freeFallDrag = 0.25f;
+  /// Where the main camera rides on the holder from the jump: behind and
+  /// above the falling player (its place in the plane is far off).
+  Vec3 fallCameraOffset{0, 2, -6};
 
   void Start() override;
   void Update() override;

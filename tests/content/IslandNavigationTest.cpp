@@ -64,8 +64,9 @@ test::TempDir* Level1Test::shared = nullptr;
 }  // namespace
 
 TEST_F(Level1Test, LoadsWithItsNamedObjectsAndANavigationMesh) {
+  // "/Player" by path: the player waits inactive in the plane until the jump.
   for (const char* path :
-       {"PlayerData", "Player", "GameController", "Musics", "ScreenHUD", "Timer",
+       {"PlayerData", "/Player", "GameController", "Musics", "ScreenHUD", "Timer",
         "GameController/ScreenHUD/WeaponHUD/Weapon", "GameController/ScreenHUD/WeaponHUD/Data/Mag",
         "GameController/ScreenHUD/WeaponHUD/Data/Label",
         "TCX-FPP-Rig/TCX-Canvas/TCX-Panel/AidButton/HealthText",

@@ -12,9 +12,9 @@ using OutfitWiringTest = AppFixture;
 
 // The lobby figure and the match player carry the outfit applier, bound to
 // their pieces, and are dressed from the stored outfit keys on their first
-// frame: the match player by the outfit loader (the stored values as they
-// are), the lobby figure by the lobby menu from the profile (number - 1; the
-// profile's hat is "Hat").
+// frame: the lobby figure by the lobby menu and the match player by the match
+// controller, both from the profile (number - 1; the profile's hat is "Hat"),
+// so the match shows the outfit the lobby showed.
 TEST_F(OutfitWiringTest, FiguresWearTheStoredOutfit) {
   app->prefs().SetInt("Jacket", 2);
   app->prefs().SetInt("Pant", 1);
@@ -31,12 +31,13 @@ TEST_F(OutfitWiringTest, FiguresWearTheStoredOutfit) {
     ASSERT_GE(cloth->Jackets.size(), 6u) << scene;
     ASSERT_GE(cloth->HatsHelmet.size(), 5u) << scene;
     ASSERT_TRUE(cloth->M_Body) << scene;
-    // Player may wait in the plane; the outfit is worn once it is active.
+    // Player waits in the plane (the drop switches it off on the first
+    // frame); the outfit is worn once it is active.
+    Step();
     figure->SetActive(true);
     Step(2);
-    const bool lobby = std::string(scene) == "lobby";
-    const size_t jacket = lobby ? 1 : 2, pant = lobby ? 0 : 1;
-    const int hat = 4;  // "Hat" 5 - 1 in the lobby, "hat" 4 as stored in the match
+    const size_t jacket = 1, pant = 0;
+    const int hat = 4;  // "Hat" 5 - 1
     for (size_t i = 0; i < cloth->Jackets.size(); ++i)
       EXPECT_EQ(cloth->Jackets[i]->activeSelf(), i == jacket) << scene << " jacket " << i;
     EXPECT_FALSE(cloth->M_Body->activeSelf()) << scene;

@@ -66,8 +66,11 @@ TEST_F(PlayerPrefabTest, TheMatchPlayerWaitsForThePlaneDropWithItsOrbitCameraOff
   ASSERT_NE(orbit, nullptr);
   EXPECT_FALSE(orbit->enabled());
   EXPECT_EQ(orbit->player.get(), p);
-  // The main camera stays where the match puts it until the landing.
-  EXPECT_NE(app->activeScene().FindPath("Main Camera"), nullptr);
+  // The main camera stays where the match puts it (on the drop's camera
+  // holder) until the landing.
+  SceneNode* cam = app->activeScene().FindWithTag("MainCamera");
+  ASSERT_NE(cam, nullptr);
+  EXPECT_FALSE(cam->IsChildOf(*orbit->node().root().scene().FindPath("Orbit Camera")));
 }
 
 }  // namespace

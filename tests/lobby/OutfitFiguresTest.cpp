@@ -51,6 +51,9 @@ TEST_F(OutfitFiguresTest, EveryItemShowsWholeAndDefaultsHideWhole) {
     const char* path = std::string(scene) == "lobby" ? "Stage/PlayerMenu" : "Player";
     SceneNode* figure = app->activeScene().FindPath(path);
     ASSERT_NE(figure, nullptr) << scene;
+    // The match player waits inactive in the plane (the drop switches it off
+    // on the first frame); the outfit is looked at once it is active.
+    Step();
     figure->SetActive(true);
     Step(2);
     ClothManager* cloth = figure->GetComponent<ClothManager>();

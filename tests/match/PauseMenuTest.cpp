@@ -99,6 +99,24 @@ TEST_F(PauseMenuTest, ExitLeavesAtScaleOneAndTakesTheKeptZone) {
   EXPECT_FALSE(zoneRef);  // destroyed, not carried into the next match
 }
 
+// Paused while still in the plane (controls hidden until the landing), the
+// resume does not show them early; the controls are found hidden, by name.
+TEST_F(PauseMenuTest, ResumeBringsTheControlsBackAsTheyWere) {
+  Build();
+  controls->SetActive(false);
+  Step();
+  ASSERT_EQ(menu->PlayerControls.get(), controls);
+  PressPause();
+  PressPause();
+  menu->OnResume();
+  EXPECT_FALSE(controls->activeSelf());
+  controls->SetActive(true);  // landed
+  PressPause();
+  EXPECT_FALSE(controls->activeSelf());
+  menu->OnResume();
+  EXPECT_TRUE(controls->activeSelf());
+}
+
 TEST_F(PauseMenuTest, WithoutControlsOrPanelPauseStillStopsTime) {
   Build(false);
   menu->thisObject = nullptr;
