@@ -1,3 +1,4 @@
+#include "content/Autoplay.hpp"
 #include "content/BotCrowd.hpp"
 #include "content/Level1Layout.hpp"
 #include "content/LootSpread.hpp"
@@ -31,6 +32,7 @@ void BuildLevel1Scene(Scene& scene) {
   BuildLootSpread(scene);      // weapons and loot over the loot points
   BuildPlaneDrop(scene);       // the plane, the countdown, the jump and the landing
   BuildMatchFlow(scene);       // the match controller, its HUD and panels, pause, sound
+  AddAutopilot(scene);         // on autoplay: plays the player's side
 }
 
 }  // namespace isl::content

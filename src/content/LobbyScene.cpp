@@ -1,4 +1,5 @@
 #include "content/AdsPrefab.hpp"
+#include "content/Autoplay.hpp"
 #include "content/LobbyLayout.hpp"
 #include "content/MapsHud.hpp"
 #include "content/ProfileObjects.hpp"
@@ -19,6 +20,7 @@ void BuildLobbyScene(Scene& scene) {
   AddOutfitApplier(scene, "Stage/PlayerMenu", /*wearStoredKeys=*/false);
   BuildLobbyMenu(scene, set);
   BuildAdManager(scene);  // gone at once when the startup scene's manager lives on
+  AddAutopilot(scene);    // on autoplay: names the player if asked, presses Play
 }
 
 }  // namespace isl::content

@@ -13,8 +13,8 @@ void BuildTrainingScene(Scene& scene) {
   cam.set_localPosition({0, 2, -10});
   // Each subsystem adds its objects below, one call per part.
   BuildTrainingCourse(scene);
-  BuildTrainingPlayer(scene);                 // the player's behaviours and the orbit camera
-  BuildPlayerArmament(scene);                 // weapons, health and hand IK on the player
+  BuildTrainingPlayer(scene);                   // the player's behaviours and the orbit camera
+  BuildPlayerArmament(scene);                   // weapons, health and hand IK on the player
   BuildWeaponRack(scene, {-12, 0, -38.9f}, 9);  // the weapon rack and its practice wall
 }
 
