@@ -8,6 +8,8 @@
 #include "match/GameController.hpp"
 #include "plane/PlaneJumpSystem.hpp"
 #include "platform/app/Application.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+#include "player/CharacterProbes.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/ui/InputField.hpp"
 #include "platform/ui/RectTransform.hpp"
@@ -105,15 +107,22 @@ void Autopilot::Drop() {
       // Some part of the countdown, as a person picks a spot to land.
       jumpAtSecond_ = in_->random().Range(1, std::max(1, shown - 1));
       openByHand_ = in_->random().Value() < 0.5f;
-      openDelay_ = in_->random().Range(1.0f, 6.0f);
+      // The height over the ground at which it opens by hand, above where it
+      // would open by itself.
+      openHeight_ = in_->random().Range(20.0f, 70.0f);
     }
     if (!jumpPressed_ && shown >= 0 && shown <= jumpAtSecond_)
       jumpPressed_ = ClickNode(drop.jumpButton.get());
     return;
   }
   fallTime_ += app().time().deltaTime();
-  // Opens by hand after a while, or lets it open near the ground.
-  if (openByHand_ && !drop.parachuteOpened() && fallTime_ >= openDelay_)
+  // Opens by hand as the ground comes near (a person sees it), or lets it
+  // open by itself.
+  SceneNode* body = drop.player.get();
+  if (!openByHand_ || drop.parachuteOpened() || !body) return;
+  RaycastHit hit;
+  Vec3 from = body->position() + Vec3{0, 0.5f, 0};
+  if (app().System<PhysicsWorld>().Raycast(from, Vec3{0, -1, 0}, hit, openHeight_, probes::kScenery))
     ClickNode(drop.openParachuteButton.get());
 }
 

@@ -82,7 +82,7 @@ class Autopilot : public Behaviour {
   Ref<PlaneJumpSystem> drop_;
   int jumpAtSecond_ = -1;  // countdown label second at which to press JUMP
   bool openByHand_ = false;
-  float openDelay_ = 0;
+  float openHeight_ = 0;  // height over the ground at which it opens by hand
   float fallTime_ = 0;
   bool jumpPressed_ = false;
 

@@ -9,7 +9,9 @@
 #include "match/Autopilot.hpp"
 #include "match/AutopilotInput.hpp"
 #include "match/GameController.hpp"
+#include "plane/PlaneJumpSystem.hpp"
 #include "platform/app/Application.hpp"
+#include "platform/render/Camera.hpp"
 #include "platform/navigation/NavigationWorld.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/ui/Text.hpp"
@@ -85,7 +87,11 @@ void Autopilot::ReadHud() {
 void Autopilot::Play() {
   if (!player_) {
     player_ = app().FindWithTag("Player");
-    if (SceneNode* c = node().scene().FindPath("Main Camera")) camera_ = c;
+    // The view the player sees (it rode the drop's rig to the ground).
+    if (drop_ && drop_->mainCam)
+      camera_ = &drop_->mainCam->node();
+    else
+      camera_ = app().FindWithTag("MainCamera");
     health_ = app().FindObjectOfType<PlayerHealthManager>();
     shoot_ = app().FindObjectOfType<ShootBehaviour>();
   }
