@@ -8,12 +8,12 @@
 #include "match/GameController.hpp"
 #include "plane/PlaneJumpSystem.hpp"
 #include "platform/app/Application.hpp"
-#include "platform/physics/PhysicsWorld.hpp"
-#include "player/CharacterProbes.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
 #include "platform/ui/InputField.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
+#include "player/CharacterProbes.hpp"
 #include "player/ControlNames.hpp"
 #include "player/PlayerHealthManager.hpp"
 #include "profile/NameSetupUI.hpp"
@@ -122,7 +122,8 @@ void Autopilot::Drop() {
   if (!openByHand_ || drop.parachuteOpened() || !body) return;
   RaycastHit hit;
   Vec3 from = body->position() + Vec3{0, 0.5f, 0};
-  if (app().System<PhysicsWorld>().Raycast(from, Vec3{0, -1, 0}, hit, openHeight_, probes::kScenery))
+  if (app().System<PhysicsWorld>().Raycast(from, Vec3{0, -1, 0}, hit, openHeight_,
+                                           probes::kScenery))
     ClickNode(drop.openParachuteButton.get());
 }
 

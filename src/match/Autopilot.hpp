@@ -27,12 +27,13 @@ class PlaneJumpSystem;
 class PlayerHealthManager;
 class SceneNode;
 class ShootBehaviour;
+class Zone;
 
 class Autopilot : public Behaviour {
  public:
   ISL_CLONEABLE(Autopilot)
   void RemapRefs(const CloneMap& m) override {
-    m.Remap(player_, camera_, health_, shoot_, drop_, game_, target_, lootGoal_);
+    m.Remap(player_, camera_, health_, shoot_, drop_, game_, zone_, target_, lootGoal_);
   }
 
   /// Seconds between looks around when nothing is in sight.
@@ -91,6 +92,7 @@ class Autopilot : public Behaviour {
   Ref<PlayerHealthManager> health_;
   Ref<ShootBehaviour> shoot_;
   Ref<GameController> game_;
+  Ref<Zone> zone_;  // its circles, as the maps show them
   float matchTime_ = 0;
   bool finished_ = false;
   float resultSeen_ = -1;

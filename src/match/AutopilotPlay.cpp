@@ -11,9 +11,9 @@
 #include "match/GameController.hpp"
 #include "plane/PlaneJumpSystem.hpp"
 #include "platform/app/Application.hpp"
-#include "platform/render/Camera.hpp"
 #include "platform/navigation/NavigationWorld.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
+#include "platform/render/Camera.hpp"
 #include "platform/ui/Text.hpp"
 #include "player/ControlNames.hpp"
 #include "player/InteractiveWeapon.hpp"
@@ -171,7 +171,7 @@ void Autopilot::Play() {
   }
   // Roam inside the zone's next circle.
   if (!hasWanderGoal_ || Flat(player_->position(), wanderGoal_) < 3) {
-    Zone* zone = app().FindObjectOfType<Zone>();
+    Zone* zone = zone_.get();
     Vec3 c = zone ? zone->NextSafeZone.Position : player_->position();
     float r = zone ? zone->NextSafeZone.Radius * 0.6f : 30;
     Vec2 p = in_->random().InsideUnitCircle() * std::min(r, 80.0f);
@@ -186,7 +186,8 @@ void Autopilot::Play() {
 // one once that is being shrunk to.
 Vec3 Autopilot::ZoneGoal(bool& mustMove) {
   mustMove = false;
-  Zone* zone = app().FindObjectOfType<Zone>();
+  if (!zone_) zone_ = app().FindObjectOfType<Zone>();
+  Zone* zone = zone_.get();
   if (!zone || zone->CurrentSafeZone.Radius <= 0) return {};
   Vec3 me = player_->position();
   const ZoneCircleBase& now = zone->CurrentSafeZone;
