@@ -37,9 +37,9 @@ int main(int argc, char** argv) {
   sched_setaffinity(0, sizeof one, &one);
   Log::SetEchoToStderr(false);
 
-  std::string dir = (std::filesystem::temp_directory_path() /
-                     ("bench_match-" + std::to_string(getpid())))
-                        .string();
+  std::string dir =
+      (std::filesystem::temp_directory_path() / ("bench_match-" + std::to_string(getpid())))
+          .string();
   AppConfig cfg;
   cfg.headless = true;
   cfg.autoplay = true;
@@ -78,8 +78,7 @@ int main(int argc, char** argv) {
   std::printf("  load (island, navigation mesh, loot)  %8.3f s CPU\n", loadSeconds);
   std::printf("  match: %ld frames, %.1f s simulated in %.3f s CPU: %.0fx real time\n", frames,
               simulated, matchCpu, matchCpu > 0 ? simulated / matchCpu : 0);
-  std::vector<std::pair<std::string, double>> split(profile.seconds.begin(),
-                                                    profile.seconds.end());
+  std::vector<std::pair<std::string, double>> split(profile.seconds.begin(), profile.seconds.end());
   std::sort(split.begin(), split.end(), [](auto& a, auto& b) { return a.second > b.second; });
   std::printf("  split (ms per frame, share of the match's CPU time):\n");
   for (auto& [name, s] : split) {

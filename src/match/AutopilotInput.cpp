@@ -65,19 +65,18 @@ void AutopilotInput::Sample(InputFrame& frame, int /*frameCount*/) {
   taps_.clear();
 
   RawInput& raw = app_.System<RawInput>();
+  // The pointer is the autopilot's only while it clicks: in a window the
+  // device's own pointer comes back (and its motion is never taken for a
+  // look around).
   if (!pointerSteps_.empty()) {
-    pointer_ = pointerSteps_.front();
+    PointerStep step = pointerSteps_.front();
     pointerSteps_.pop_front();
-    pointerUsed_ = true;
-  }
-  if (pointerUsed_) {
     auto mouse = std::find_if(raw.pointers.begin(), raw.pointers.end(),
                               [](const RawPointer& p) { return p.id == 0 && !p.isTouch; });
     if (mouse == raw.pointers.end())
       mouse = raw.pointers.insert(raw.pointers.begin(), RawPointer{});
-    raw.mouseDelta = pointer_.at - mouse->position;
-    mouse->position = pointer_.at;
-    mouse->down = pointer_.down;
+    mouse->position = step.at;
+    mouse->down = step.down;
   }
   // The keyboard: what was typed last frame is gone (headless nobody else
   // clears it), this frame's text and strokes go in.

@@ -63,8 +63,6 @@ class AutopilotInput : public RuntimeSystem, public InputSource {
     bool down;
   };
   std::deque<PointerStep> pointerSteps_;
-  bool pointerUsed_ = false;
-  PointerStep pointer_{};
   std::string typing_;
   std::unordered_map<std::string, int> strokes_;
   bool keysSet_ = false;  // keyboard fields written last frame, to clear

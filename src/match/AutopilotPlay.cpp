@@ -2,6 +2,7 @@
 // it works to get there.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "loot/AidKit.hpp"
 #include "loot/PickableAmmo.hpp"
@@ -87,11 +88,9 @@ void Autopilot::ReadHud() {
 void Autopilot::Play() {
   if (!player_) {
     player_ = app().FindWithTag("Player");
-    // The view the player sees (it rode the drop's rig to the ground).
-    if (drop_ && drop_->mainCam)
-      camera_ = &drop_->mainCam->node();
-    else
-      camera_ = app().FindWithTag("MainCamera");
+    // The view the player sees: the orbit camera's rig, which the main
+    // camera rides once landed.
+    camera_ = node().scene().FindPath("Orbit Camera");
     health_ = app().FindObjectOfType<PlayerHealthManager>();
     shoot_ = app().FindObjectOfType<ShootBehaviour>();
   }
