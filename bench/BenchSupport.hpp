@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchOptions.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/TerrainCollider.hpp"
@@ -86,7 +87,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 };
 
 inline int RunWithRatios(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  InitializeBenchmarks(&argc, argv, argv[0]);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -2,6 +2,8 @@
 // with their procedural pose and IK pass (a match has the player and up to 30 bots).
 #include <benchmark/benchmark.h>
 
+#include "BenchOptions.hpp"
+
 #include <filesystem>
 
 #include "content/AnimGraphs.hpp"
@@ -46,4 +48,9 @@ BENCHMARK(BM_AnimateCharacters)->Arg(1)->Arg(31)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  isl::bench::InitializeBenchmarks(&argc, argv, argv[0]);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -14,7 +14,8 @@
 // anything.
 //
 // Usage: bench_bot_workload [data-dir [bot-count...]]   (default: found from the
-// source tree; 100, 200 and 400 bots)
+// source tree; 100, 200 and 400 bots). The peer engine's figures are quoted
+// from the workload's README, never presented as measured.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -27,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchOptions.hpp"
 #include "platform/app/Application.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/navigation/NavMeshSurface.hpp"
@@ -96,8 +98,8 @@ bool ReadObj(const fs::path& file, std::vector<Vec3>& verts, std::vector<uint32_
   return !verts.empty() && !tris.empty();
 }
 
-fs::path FindDataDir(int argc, char** argv) {
-  if (argc > 1) return argv[1];
+fs::path FindDataDir(const std::vector<std::string>& args) {
+  if (!args.empty()) return args[0];
   if (const char* env = std::getenv("ISL_BOTS_WORKLOAD")) return env;
   fs::path root = fs::path(__FILE__).parent_path().parent_path();
   for (fs::path up = root; !up.empty() && up != up.root_path(); up = up.parent_path()) {
@@ -140,6 +142,8 @@ struct Stats {
   long pushOuts = 0;  // penetration passes run
   int sunk = 0;
   int overlapping = 0;
+  long groundSnaps = 0;       // moves that ended with a step down onto a floor
+  double maxAboveGround = 0;  // feet above h(x, z) over the measured ticks, units
 };
 
 double Ms(Clock::time_point a, Clock::time_point b) {
@@ -197,6 +201,11 @@ class Workload {
         stats_.paths.push_back(Ms(t1, t2));
         stats_.move.push_back(Ms(t2, t3));
         stats_.whole.push_back(Ms(t0, t3));
+        // Outside the timing: how far any bot's feet are above the ground.
+        for (const Bot& b : bots_) {
+          Vec3 f = b.node->position();
+          stats_.maxAboveGround = std::max(stats_.maxAboveGround, double(f.y - H(f.x, f.z)));
+        }
       }
     }
     for (Bot& b : bots_) {
@@ -324,6 +333,7 @@ class Workload {
   }
 
   Vec3 CollideAndSlide(Bot& bot, Vec3 pos, Vec3 motion) {
+    const float stepDown = motion.Length() + 0.5f;
     SceneNode& self = *bot.node;
     constexpr float kSkin = 0.01f;
     const float floorCos = std::cos(45.0f * kDeg2Rad);
@@ -361,6 +371,20 @@ class Workload {
       motion = rest - n * Dot(rest, n);
       ++stats_.slides;
     }
+    // Walking bots stay on the ground: a path segment drawn straight between
+    // two corners runs above a valley, so the move ends with a step down onto
+    // the floor below (as far as a 45-degree slope could fall over this move,
+    // plus a little), never through it.
+    if (stepDown > 0) {
+      Vec3 a = pos + Vec3{0, kRadius, 0}, c = pos + Vec3{0, kHeight - kRadius, 0};
+      ++stats_.sweeps;
+      if (physics_->CapsuleCast(a, c, kRadius, Vec3::Down(), hit, stepDown,
+                                Layers::kDefaultRaycast) &&
+          hit.normal.y >= floorCos) {
+        pos.y -= std::max(0.0f, hit.distance - kSkin);
+        ++stats_.groundSnaps;
+      }
+    }
     self.set_layer(Layers::Bots);
     bot.clear = true;
     return pos;
@@ -393,7 +417,16 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   Log::SetEchoToStderr(false);
-  fs::path dir = FindDataDir(argc, argv);
+  const isl::bench::Options opts{
+      "bench_bot_workload",
+      "[DATA_DIR [BOT_COUNT...]]\n"
+      "  runs the bot workload of DATA_DIR (default: $ISL_BOTS_WORKLOAD or\n"
+      "  shared/bench-data/bots-workload found above the source tree) for\n"
+      "  100, 200 and 400 bots, or the counts given",
+      {},
+      {}};
+  std::vector<std::string> args = isl::bench::ParseArgs(argc, argv, opts);
+  fs::path dir = FindDataDir(args);
   Data data;
   if (!ReadPoints(dir / "buildings.csv", data.buildings) ||
       !ReadPoints(dir / "bots_400.csv", data.bots) ||
@@ -417,9 +450,10 @@ int main(int argc, char** argv) {
               "rays mean/median", "paths mean/median", "move mean/median", "rays-miss", "path-pts",
               "near-P");
   std::vector<int> counts{100, 200, 400};
-  if (argc > 2) {
+  if (args.size() > 1) {
     counts.clear();
-    for (int i = 2; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+    for (size_t i = 1; i < args.size(); ++i)
+      counts.push_back(isl::bench::ParseInt(opts, args[i], "bot count", 1, 400));
   }
   std::vector<Stats> all;
   for (int count : counts) {
@@ -436,6 +470,11 @@ int main(int argc, char** argv) {
     all.push_back(s);
   }
   std::printf("(times in ms per tick)\n");
+  for (const Stats& s : all)
+    std::printf(
+        "ground, %d bots: feet at most %.2f above h(x, z) over the measured ticks; %ld "
+        "steps down onto the floor\n",
+        s.bots, s.maxAboveGround, s.groundSnaps);
   if (!all.empty() && all[0].bots == 100) {
     const Stats& s = all[0];
     double perRay = Mean(s.rays) * 1000.0 / s.bots;
@@ -454,11 +493,19 @@ int main(int argc, char** argv) {
         "paths: %.2f corners each (pulled taut in plan); %.2f points each with a point at every "
         "polygon edge crossed (following the ground)\n",
         double(s.pathPoints) / std::max(1L, s.pathQueries), s.surfacePoints);
-    std::printf("Peer engine, 100 bots: 8.7 ms per tick; here %.3f ms: %.0fx less (goal: 20x)\n",
-                Mean(s.whole), 8.7 / std::max(1e-9, Mean(s.whole)));
     std::printf(
-        "Peer sanity values: 74%% of rays hit nothing, 5.1 points per path, 44 of 100 "
-        "bots end within 11 units of P\n");
+        "measured here, 100 bots: %.3f ms per tick; %.1f%% of rays hit nothing, %.2f "
+        "points per path, %d of 100 bots end within 11 units of P\n",
+        Mean(s.whole), 100.0 * s.raysMissed / std::max(1L, s.raysCast),
+        double(s.pathPoints) / std::max(1L, s.pathQueries), s.nearP);
+    std::printf(
+        "quoted, not measured here (%s): a peer engine (Godot 3.2, scripted bots, "
+        "Bullet) took about 8.7 ms per tick for 100 bots on this machine; 74%% of its "
+        "rays hit nothing, its paths had 5.1 points, 44 of 100 bots ended within 11 units "
+        "of P\n",
+        (dir / "README.md").string().c_str());
+    std::printf("the quoted 8.7 ms over the %.3f ms measured: %.0fx (goal: at least 20x)\n",
+                Mean(s.whole), 8.7 / std::max(1e-9, Mean(s.whole)));
   }
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchOptions.hpp"
 #include "content/Scenes.hpp"
 #include "platform/app/Application.hpp"
 #include "platform/core/Log.hpp"
@@ -44,7 +45,15 @@ Load LoadOnce(const std::string& dataDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const isl::bench::Options opts{
+      "bench_level1_load",
+      "[RUNS]\n"
+      "  loads level1 once cold, then RUNS times (default 5) with the cached navmesh",
+      {},
+      {}};
+  std::vector<std::string> args = isl::bench::ParseArgs(argc, argv, opts);
+  if (args.size() > 1) isl::bench::ExitWithUsage(opts, "too many arguments");
+  int runs = args.empty() ? 5 : isl::bench::ParseInt(opts, args[0], "number of runs");
   Log::SetEchoToStderr(false);
   std::string dir = (std::filesystem::temp_directory_path() / "islandfall-bench-level1").string();
   std::filesystem::remove_all(dir);

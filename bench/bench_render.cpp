@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "BenchOptions.hpp"
 #include "content/RenderShowcase.hpp"
 #include "platform/app/Application.hpp"
 #include "platform/core/Log.hpp"
@@ -49,14 +50,26 @@ bool Measure(int level, int frames, const std::string& saveDir, Result& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const isl::bench::Options opts{
+      "bench_render",
+      "[FRAMES] [--save DIR]\n"
+      "  draws the showcase FRAMES times (default 120) at three qualities;\n"
+      "  --save writes each quality's last frame to DIR",
+      {"--save"},
+      {}};
+  std::vector<std::string> args = isl::bench::ParseArgs(argc, argv, opts);
   int frames = 120;
   std::string saveDir;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--save" && i + 1 < argc)
-      saveDir = argv[++i];
-    else if (std::atoi(a.c_str()) > 0)
-      frames = std::atoi(a.c_str());
+  bool haveFrames = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--save") {
+      saveDir = args[++i];
+    } else if (!haveFrames) {
+      frames = isl::bench::ParseInt(opts, args[i], "frame count");
+      haveFrames = true;
+    } else {
+      isl::bench::ExitWithUsage(opts, "too many arguments");
+    }
   }
   isl::Log::SetEchoToStderr(false);
   const int levels[] = {0, 2, 5};

@@ -1,6 +1,8 @@
 // Frame-loop cost: 10,000 nodes with one behaviour each, one frame per iteration.
 #include <benchmark/benchmark.h>
 
+#include "BenchOptions.hpp"
+
 #include <filesystem>
 
 #include "platform/app/Application.hpp"
@@ -36,4 +38,9 @@ void BM_FrameWithBehaviours(benchmark::State& state) {
 BENCHMARK(BM_FrameWithBehaviours)->Arg(10000)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  isl::bench::InitializeBenchmarks(&argc, argv, argv[0]);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -3,6 +3,8 @@
 // the synthesis of every game sound at start-up.
 #include <benchmark/benchmark.h>
 
+#include "BenchOptions.hpp"
+
 #include <cmath>
 #include <filesystem>
 
@@ -51,4 +53,9 @@ BENCHMARK(BM_SynthesizeSoundBank)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  isl::bench::InitializeBenchmarks(&argc, argv, argv[0]);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

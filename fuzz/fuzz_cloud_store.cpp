@@ -5,12 +5,12 @@
 #include <fstream>
 
 #include "FuzzSupport.hpp"
-#include "platform/services/CloudStore.hpp"
+#include "platform/services/EmbeddedCloudStore.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = isl::fuzz::ScratchDir() + "/cloud.sqlite";
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data), size);
-  isl::CloudStore store(path);
+  isl::EmbeddedCloudStore store(path);
   if (!store.Open()) return 0;
   std::string account = store.DeviceAccount();
   store.Read(account, nullptr);

@@ -19,20 +19,33 @@ void BuildLevel1Scene(Scene& scene) {
   SceneNode& cam = scene.CreateNode("Main Camera");
   cam.set_tag("MainCamera");
   cam.set_localPosition({0, 2, -10});
-  // Each subsystem adds its objects below, one call per part.
-  BuildLevel1World(scene);  // the island, its spawn markers and the match's named objects
-  BuildZonePrefab(scene, IslandZoneSettings(scene.app()));
-  BuildMapsHud(scene);
-  AddPlayerData(scene);
-  AddOutfitApplier(scene, "Player");
-  BuildMatchBots(scene);       // the bots, their seats and drops, and the HUD warning
-  BuildMatchPlayer(scene);     // the player's behaviours; the plane drop activates them
-  BuildPlayerArmament(scene);  // weapons, health, hand IK and zone damage on the player; their HUD
-  BuildZoneDisplay(scene);     // the zone wall and the zone on the maps
-  BuildLootSpread(scene);      // weapons and loot over the loot points
-  BuildPlaneDrop(scene);       // the plane, the countdown, the jump and the landing
-  BuildMatchFlow(scene);       // the match controller, its HUD and panels, pause, sound
-  AddAutopilot(scene);         // on autoplay: plays the player's side
+  // Each subsystem adds its objects below, one call per part. A loading bar
+  // advances a stage a frame; a plain load builds them all at once, in order.
+  scene.AddBuildStage([](Scene& s) {
+    BuildLevel1World(s);  // the island, its spawn markers and the match's named objects
+  });
+  scene.AddBuildStage([](Scene& s) {
+    BuildZonePrefab(s, IslandZoneSettings(s.app()));
+    BuildMapsHud(s);
+    AddPlayerData(s);
+    AddOutfitApplier(s, "Player");
+  });
+  scene.AddBuildStage([](Scene& s) {
+    BuildMatchBots(s);  // the bots, their seats and drops, and the HUD warning
+  });
+  scene.AddBuildStage([](Scene& s) {
+    BuildMatchPlayer(s);     // the player's behaviours; the plane drop activates them
+    BuildPlayerArmament(s);  // weapons, health, hand IK and zone damage on the player; their HUD
+  });
+  scene.AddBuildStage([](Scene& s) {
+    BuildZoneDisplay(s);  // the zone wall and the zone on the maps
+    BuildLootSpread(s);   // weapons and loot over the loot points
+  });
+  scene.AddBuildStage([](Scene& s) {
+    BuildPlaneDrop(s);  // the plane, the countdown, the jump and the landing
+    BuildMatchFlow(s);  // the match controller, its HUD and panels, pause, sound
+    AddAutopilot(s);    // on autoplay: plays the player's side
+  });
 }
 
 }  // namespace isl::content

@@ -4,6 +4,8 @@
 #include "content/MapsHud.hpp"
 #include "content/ProfileObjects.hpp"
 #include "content/Scenes.hpp"
+#include "match/CursorForceOn.hpp"
+#include "match/SoundManager.hpp"
 #include "platform/scene/Scene.hpp"
 
 namespace isl::content {
@@ -20,6 +22,10 @@ void BuildLobbyScene(Scene& scene) {
   AddOutfitApplier(scene, "Stage/PlayerMenu", /*wearStoredKeys=*/false);
   BuildLobbyMenu(scene, set);
   BuildAdManager(scene);  // gone at once when the startup scene's manager lives on
+  // The settings' volumes on the lobby's tagged sounds, and a free cursor for the menus.
+  SceneNode& sound = scene.CreateNode("SoundManager");
+  sound.AddComponent<SoundManager>();
+  sound.AddComponent<CursorForceOn>();
   AddAutopilot(scene);    // on autoplay: names the player if asked, presses Play
 }
 

@@ -1,11 +1,11 @@
 #include "content/ProfileObjects.hpp"
 
 #include "lobby/ClothManager.hpp"
+#include "lobby/LoadOutfit.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/UiKit.hpp"
 #include "profile/GoogleLoginManager.hpp"
-#include "profile/LoadOutfit.hpp"
 #include "profile/NameSetupUI.hpp"
 #include "profile/SavePlayerData.hpp"
 #include "profile/ShowPlayerName.hpp"

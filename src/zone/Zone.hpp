@@ -18,7 +18,7 @@
 #include "platform/app/TraceSource.hpp"
 #include "platform/core/AnimationCurve.hpp"
 #include "platform/scene/Ref.hpp"
-#include "zone/Singleton.hpp"
+#include "platform/scene/Singleton.hpp"
 #include "zone/Timer.hpp"
 #include "zone/ZoneCircle.hpp"
 #include "zone/ZoneCircleBase.hpp"

@@ -4,6 +4,7 @@
 
 #include "AnimTestSupport.hpp"
 #include "content/AnimGraphs.hpp"
+#include "content/HumanPoses.hpp"
 
 namespace isl::test {
 namespace {
@@ -12,10 +13,10 @@ std::shared_ptr<const AnimationGraph> EventGraph() {
   auto g = std::make_shared<AnimationGraph>();
   g->Float("pos").Bool("Go");
   LayerDef& l = g->AddLayer("Base");
-  StateDef& loop = AddState(l, "Loop", Pose::Idle, 1, true);
+  StateDef& loop = AddState(l, "Loop", content::HumanPose("Idle"), 1, true);
   loop.events = {{0.5f, "Half"}, {0.0f, "Start"}};
   loop.transitions = {Go("Once", {IfTrue("Go")}, 0)};
-  StateDef& once = AddState(l, "Once", Pose::Idle, 0.5f, false);
+  StateDef& once = AddState(l, "Once", content::HumanPose("Idle"), 0.5f, false);
   once.events = {{1.0f, "End", true, 7}};
   once.curves = {{"pos", {{0.1f, 0.0f}, {0.9f, 1.0f}}}};
   return g;

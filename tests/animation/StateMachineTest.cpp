@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AnimTestSupport.hpp"
+#include "content/HumanPoses.hpp"
 
 namespace isl::test {
 namespace {
@@ -15,17 +16,18 @@ std::shared_ptr<const AnimationGraph> TestGraph() {
   auto g = std::make_shared<AnimationGraph>();
   g->Trigger("Go").Bool("Ready").Float("X").Int("N").Bool("Flag");
   LayerDef& base = g->AddLayer("Base");
-  StateDef& idle = AddState(base, "Idle", Pose::Idle, 1);
+  StateDef& idle = AddState(base, "Idle", content::HumanPose("Idle"), 1);
   idle.tag = "Calm";
   idle.transitions = {Go("Moving", {IfTrue("Go"), IfTrue("Ready")}, 0)};
-  StateDef& moving = AddState(base, "Moving", Pose::Locomotion, 1);
+  StateDef& moving = AddState(base, "Moving", content::HumanPose("Locomotion"), 1);
   moving.transitions = {Go("Idle", {IfFalse("Ready")}, 0)};
-  StateDef& a = AddState(base, "A", Pose::Idle, 1);
+  StateDef& a = AddState(base, "A", content::HumanPose("Idle"), 1);
   a.transitions = {GoAt("B", 0.75f, {}, 0)};
-  AddState(base, "B", Pose::Idle, 2, false);
+  AddState(base, "B", content::HumanPose("Idle"), 2, false);
   LayerDef& upper = g->AddLayer("Upper", 0.5f, BodyMask::UpperBody);
-  AddState(upper, "Rest", Pose::Empty).transitions = {Go("Alert", {IfTrue("Flag")}, 0)};
-  AddState(upper, "Alert", Pose::AimRifle).tag = "Alert";
+  AddState(upper, "Rest", content::HumanPose("Empty")).transitions = {
+      Go("Alert", {IfTrue("Flag")}, 0)};
+  AddState(upper, "Alert", content::HumanPose("AimRifle")).tag = "Alert";
   return g;
 }
 
@@ -76,8 +78,9 @@ TEST_P(ConditionTest, FiresExactlyWhenTheConditionHolds) {
   std::string param = k.mode == ConditionMode::If || k.mode == ConditionMode::IfNot ? "B"
                       : k.isInt                                                     ? "I"
                                                                                     : "F";
-  AddState(l, "From", Pose::Idle).transitions = {Go("To", {{param, k.mode, k.threshold}}, 0)};
-  AddState(l, "To", Pose::Idle);
+  AddState(l, "From", content::HumanPose("Idle")).transitions = {
+      Go("To", {{param, k.mode, k.threshold}}, 0)};
+  AddState(l, "To", content::HumanPose("Idle"));
   Character c;
   LoadScene([&](Scene& s) { c = MakeCharacter(s, g); });
   if (param == "B")
@@ -237,9 +240,9 @@ TEST(AnimationGraphTest, ValidateNamesTheFirstBrokenReference) {
   AnimationGraph g;
   g.Bool("B");
   LayerDef& l = g.AddLayer("Base");
-  AddState(l, "S", Pose::Idle).transitions = {Go("T", {IfTrue("B")})};
+  AddState(l, "S", content::HumanPose("Idle")).transitions = {Go("T", {IfTrue("B")})};
   EXPECT_NE(g.Validate().find("unknown state \"T\""), std::string::npos);
-  AddState(l, "T", Pose::Idle).transitions = {Go("S", {IfTrue("Missing")})};
+  AddState(l, "T", content::HumanPose("Idle")).transitions = {Go("S", {IfTrue("Missing")})};
   EXPECT_NE(g.Validate().find("unknown parameter \"Missing\""), std::string::npos);
   l.states[1].transitions.clear();
   EXPECT_EQ(g.Validate(), "");

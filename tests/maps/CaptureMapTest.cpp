@@ -98,3 +98,14 @@ TEST_F(CaptureMapTest, OrthographicMapViewDrawsFarSidewaysObjects) {
   EXPECT_GT(px[0], 200);
   EXPECT_LT(px[1], 40);
 }
+
+TEST_F(CaptureMapTest, AHeadlessRunMakesNoGraphicsContextForTheSnapshot) {
+  // Headless and nobody asked for drawing: the snapshot is not saved, and no
+  // offscreen context (hundreds of megabytes) is made for it.
+  ASSERT_TRUE(app->config().headless);
+  LoadScene([](Scene& s) { BuildMinimap(s); });
+  Step(3);
+  EXPECT_FALSE(app->System<Renderer>().hasGraphics());
+  EXPECT_EQ(log.Count("MiniMap not saved: a headless run draws nothing (no graphics context)"), 1);
+  EXPECT_FALSE(log.HasContaining("MiniMap Saved At"));
+}

@@ -4,8 +4,8 @@
 
 #include "ProfileTestSupport.hpp"
 #include "lobby/ClothManager.hpp"
-#include "profile/LoadOutfit.hpp"
-#include "profile/SaveOutfit.hpp"
+#include "lobby/LoadOutfit.hpp"
+#include "lobby/SaveOutfit.hpp"
 
 namespace isl {
 namespace {

@@ -11,20 +11,6 @@
 
 namespace isl {
 
-float LocomotionTuning::GroundSpeed(float s) const {
-  float a = std::fabs(s);
-  float g;
-  if (a <= 0.5f)
-    g = walkSpeed * (a / 0.5f);
-  else if (a <= 1.0f)
-    g = LerpUnclamped(walkSpeed, runSpeed, (a - 0.5f) / 0.5f);
-  else if (a <= 2.0f)
-    g = LerpUnclamped(runSpeed, sprintSpeed, a - 1.0f);
-  else
-    g = sprintSpeed;
-  return s < 0 ? -g : g;
-}
-
 int AnimationDriver::StringToHash(std::string_view name) {
   // FNV-1a: stable across runs and platforms.
   uint32_t h = 2166136261u;
@@ -37,6 +23,7 @@ int AnimationDriver::StringToHash(std::string_view name) {
 
 void AnimationDriver::SetGraph(std::shared_ptr<const AnimationGraph> graph) {
   graph_ = std::move(graph);
+  if (graph_) tuning = graph_->locomotion;
   params_.clear();
   layers_.clear();
   reported_.clear();
@@ -432,7 +419,7 @@ void AnimationDriver::Advance(float dt) {
   // Feet keep time with the ground they cover.
   float ground = Vec2{posedVelocity_.x, posedVelocity_.z}.Length();
   if (ground > 0.01f) {
-    float stride = StrideLength(ground, tuning.walkSpeed, tuning.runSpeed, tuning.sprintSpeed);
+    float stride = tuning.StrideLength(ground);
     cyclePhase_ += dt * ground / stride;
     cyclePhase_ -= std::floor(cyclePhase_);
   }
@@ -446,16 +433,14 @@ PoseInput AnimationDriver::MakeInput(const StateDef& s, float time) const {
   in.cyclePhase = cyclePhase_;
   in.clock = clock_;
   in.localVelocity = posedVelocity_;
-  in.walkSpeed = tuning.walkSpeed;
-  in.runSpeed = tuning.runSpeed;
-  in.sprintSpeed = tuning.sprintSpeed;
+  in.tuning = tuning;
   return in;
 }
 
-Pose AnimationDriver::PoseOf(const StateDef& s) const {
+const PoseRef& AnimationDriver::PoseOf(const StateDef& s) const {
   if (s.poseParam.empty()) return s.pose;
   int v = GetInteger(StringToHash(s.poseParam));
-  for (auto [value, pose] : s.posesByValue)
+  for (const auto& [value, pose] : s.posesByValue)
     if (value == v) return pose;
   return s.pose;
 }
@@ -463,10 +448,10 @@ Pose AnimationDriver::PoseOf(const StateDef& s) const {
 PoseSample AnimationDriver::SampleLayer(int layer) const {
   const LayerState& l = layers_[layer];
   const StateDef& s = StateAt(layer, l.state);
-  PoseSample cur = SamplePose(PoseOf(s), MakeInput(s, l.time));
+  PoseSample cur = PoseOf(s).Sample(MakeInput(s, l.time));
   if (l.prev < 0) return cur;
   const StateDef& p = StateAt(layer, l.prev);
-  PoseSample prev = SamplePose(PoseOf(p), MakeInput(p, l.prevTime));
+  PoseSample prev = PoseOf(p).Sample(MakeInput(p, l.prevTime));
   return CrossFadePose(prev, cur, l.fadeElapsed / std::max(1e-4f, l.fadeDuration));
 }
 

@@ -22,22 +22,6 @@ namespace isl {
 
 class SceneNode;
 
-/// Ground speeds of a character, m/s. "Speed" 0.5 walks, 1 runs, 2 sprints,
-/// linearly in between; "H"/"V" at full stick move at aimSpeed while aiming.
-struct LocomotionTuning {
-  float walkSpeed = 1.9f;
-  float runSpeed = 3.8f;
-  float sprintSpeed = 6.0f;
-  /// Crouched, at "Speed" 1.
-  float crouchSpeed = 1.5f;
-  /// Aiming or strafing with the aim bool on, at full stick.
-  float aimSpeed = 2.0f;
-  /// |"H"| above this counts as strafing.
-  float strafeThreshold = 0.05f;
-  /// Ground speed for a "Speed" value (negative values back away).
-  float GroundSpeed(float speedParam) const;
-};
-
 /// Parameter names the root motion reads.
 struct LocomotionParams {
   std::string speed = "Speed", h = "H", v = "V", aim = "Aim";
@@ -213,7 +197,7 @@ class AnimationDriver final : public Component {
   void EvaluateTransitions(int layer);
   Vec3 MotionVelocity(RootMotionKind kind) const;
   PoseSample SampleLayer(int layer) const;
-  Pose PoseOf(const StateDef& s) const;
+  const PoseRef& PoseOf(const StateDef& s) const;
   PoseInput MakeInput(const StateDef& s, float time) const;
 
   std::shared_ptr<const AnimationGraph> graph_;

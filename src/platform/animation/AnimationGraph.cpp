@@ -43,10 +43,10 @@ LayerDef& AnimationGraph::AddLayer(std::string name, float weight, BodyMask mask
   return layers.back();
 }
 
-StateDef& AddState(LayerDef& layer, std::string name, Pose pose, float length, bool loop) {
+StateDef& AddState(LayerDef& layer, std::string name, PoseRef pose, float length, bool loop) {
   StateDef s;
   s.name = std::move(name);
-  s.pose = pose;
+  s.pose = std::move(pose);
   s.length = length;
   s.loop = loop;
   layer.states.push_back(std::move(s));

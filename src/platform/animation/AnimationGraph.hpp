@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/animation/ProceduralPose.hpp"
+#include "platform/animation/PoseLibrary.hpp"
 
 namespace isl {
 
@@ -80,11 +80,11 @@ struct StateDef {
   float length = 1;
   bool loop = true;
   float speed = 1;
-  Pose pose = Pose::Idle;
+  PoseRef pose;
   /// Optional: the pose by the value of an int parameter (the weapon in hand);
   /// `pose` when no value matches.
   std::string poseParam;
-  std::vector<std::pair<int, Pose>> posesByValue;
+  std::vector<std::pair<int, PoseRef>> posesByValue;
   RootMotionKind motion = RootMotionKind::Still;
   std::vector<Transition> transitions;
   std::vector<AnimEvent> events;
@@ -109,6 +109,8 @@ struct LayerDef {
 struct AnimationGraph {
   std::vector<ParamDef> params;
   std::vector<LayerDef> layers;
+  /// The character's gait; a driver starts with it.
+  LocomotionTuning locomotion;
 
   // Builder helpers for content code.
   AnimationGraph& Float(std::string name, float def = 0);
@@ -122,7 +124,7 @@ struct AnimationGraph {
   std::string Validate() const;
 };
 
-StateDef& AddState(LayerDef& layer, std::string name, Pose pose, float length = 1,
+StateDef& AddState(LayerDef& layer, std::string name, PoseRef pose, float length = 1,
                    bool loop = true);
 StateDef* FindState(LayerDef& layer, const std::string& name);
 

@@ -1,6 +1,8 @@
 // Procedural humanoid poses. There are no animation assets: each state names a
-// Pose, and SamplePose turns it, with the state's time and the locomotion
-// inputs, into bone rotations relative to the rest pose (standing, arms down).
+// pose of a PoseLibrary (the game registers its poses by name), which turns the
+// state's time and the locomotion inputs into bone rotations relative to the
+// rest pose (standing, arms down). This file holds what poses are made of and
+// how they blend.
 #pragma once
 
 #include <array>
@@ -11,37 +13,27 @@
 
 namespace isl {
 
-enum class Pose {
-  /// Moves no bone (an idle upper-body layer lets the layers below show).
-  Empty,
-  Idle,
-  /// Walk and run cycles blended by ground speed, with strafing.
-  Locomotion,
-  CrouchLocomotion,
-  Jump,
-  Fall,
-  FreeFall,
-  Parachute,
-  Landing,
-  ClimbLow,
-  ClimbMid,
-  ClimbHigh,
-  HoldRifle,
-  HoldPistol,
-  AimRifle,
-  AimPistol,
-  ShootRifle,
-  ShootPistol,
-  /// Weapon pulled up and in when something blocks the line of fire.
-  BlockedAim,
-  Reload,
-  ChangeWeapon,
-  Pickup,
-  Heal,
-  LookAround,
-  DeathBackward,
-  DeathForward,
-  Dance,
+/// Ground speeds of a character, m/s. "Speed" 0.5 walks, 1 runs, 2 sprints,
+/// linearly in between; "H"/"V" at full stick move at aimSpeed while aiming.
+struct LocomotionTuning {
+  float walkSpeed = 1.9f;
+  float runSpeed = 3.8f;
+  float sprintSpeed = 6.0f;
+  /// Crouched, at "Speed" 1.
+  float crouchSpeed = 1.5f;
+  /// Aiming or strafing with the aim bool on, at full stick.
+  float aimSpeed = 2.0f;
+  /// |"H"| above this counts as strafing.
+  float strafeThreshold = 0.05f;
+  /// Stride of one full locomotion cycle (two steps) at walk, run and
+  /// sprint speed, metres.
+  float walkStride = 1.35f;
+  float runStride = 2.1f;
+  float sprintStride = 2.5f;
+  /// Ground speed for a "Speed" value (negative values back away).
+  float GroundSpeed(float speedParam) const;
+  /// Stride at a ground speed, between the gaits' strides.
+  float StrideLength(float groundSpeed) const;
 };
 
 /// What a pose reads besides its state's time.
@@ -54,10 +46,8 @@ struct PoseInput {
   float cyclePhase = 0;
   /// Ground velocity in the character's frame, m/s (x right, z forward).
   Vec3 localVelocity;
-  /// Walk and run speeds of the character, to pick the gait.
-  float walkSpeed = 1.8f;
-  float runSpeed = 4.0f;
-  float sprintSpeed = 6.5f;
+  /// The character's gait speeds and strides, to pick the gait.
+  LocomotionTuning tuning;
 };
 
 /// Bone rotations relative to rest with how much each bone is driven, a hips
@@ -80,15 +70,13 @@ struct PoseSample {
 
 using BoneMask = std::bitset<kHumanBoneCount>;
 
-PoseSample SamplePose(Pose pose, const PoseInput& in);
+/// A pose: fills `out` (initially driving no bone) for the input.
+using PoseFunction = void (*)(PoseSample& out, const PoseInput& in);
 
 /// A cross-fade from `from` to `to` at fraction `f` (0: all `from`).
 PoseSample CrossFadePose(const PoseSample& from, const PoseSample& to, float f);
 
 /// Lays `over` on `base` with `weight`, for the bones `over` drives that `mask` allows.
 void LayerPose(PoseSample& base, const PoseSample& over, float weight, const BoneMask& mask);
-
-/// Stride of one full cycle (two steps) at a ground speed, metres.
-float StrideLength(float groundSpeed, float walkSpeed, float runSpeed, float sprintSpeed);
 
 }  // namespace isl

@@ -20,14 +20,22 @@ enum Phase { kEnter, kStay, kExit };
 void CollectReceivers(Collider& c, std::vector<Behaviour*>& out) {
   out.clear();
   auto add = [&](SceneNode& n) {
-    if (n.pendingDestroy() || !n.activeInHierarchy()) return;
+    if (n.behaviourCount() == 0 || n.pendingDestroy() || !n.activeInHierarchy()) return;
     for (auto& comp : n.components())
-      if (auto* b = dynamic_cast<Behaviour*>(comp.get()))
+      if (Behaviour* b = comp->AsBehaviour())
         if (b->isActiveAndEnabled()) out.push_back(b);
   };
   add(c.node());
   if (RigidBody* rb = c.attachedRigidbody())
     if (&rb->node() != &c.node()) add(rb->node());
+}
+
+/// Whether any behaviour could hear the collider's contacts (cheap; the
+/// receivers are collected only for pairs that pass).
+bool Heard(Collider& c) {
+  if (c.node().behaviourCount() > 0) return true;
+  RigidBody* rb = c.attachedRigidbody();
+  return rb && rb->node().behaviourCount() > 0;
 }
 
 Vec3 BodyVelocity(Collider& c) {
@@ -71,7 +79,14 @@ void SendCollision(const std::vector<Behaviour*>& receivers, const Collision& co
 }  // namespace
 
 void PhysicsWorld::Impl::GatherContacts() {
+  // Bullet leaves a pair's manifold untouched while neither object is active
+  // (both asleep, or asleep on something static): such a pair keeps what it
+  // had, and its manifold is not read again.
   for (auto& [key, p] : contacts) {
+    if (!p.trigger && Resting(*p.a) && Resting(*p.b)) {
+      p.seen = true;
+      continue;
+    }
     p.seen = false;
     p.points.clear();
   }
@@ -81,6 +96,8 @@ void PhysicsWorld::Impl::GatherContacts() {
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
     if (!IsOurs(o0) || !IsOurs(o1)) continue;
+    if (!o0->isActive() && !o1->isActive() && !IsTriggerObject(o0) && !IsTriggerObject(o1))
+      continue;
     for (int j = 0; j < m->getNumContacts(); ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
       Collider* c0 = ResolveCollider(o0, pt.m_index0);
@@ -110,11 +127,11 @@ void PhysicsWorld::Impl::GatherContacts() {
 }
 
 void PhysicsWorld::Impl::DeliverContacts() {
-  struct Event {
-    std::pair<uint64_t, uint64_t> key;
-    int phase;
-  };
-  std::vector<Event> events;
+  // Kept between steps (no allocation per step) unless a callback steps the
+  // world again while these are being delivered.
+  std::vector<PairEvent> ownEvents;
+  std::vector<PairEvent>& events = delivering ? ownEvents : pairEvents;
+  events.clear();
   std::vector<ContactPair> exits;
   for (auto it = contacts.begin(); it != contacts.end();) {
     ContactPair& p = it->second;
@@ -123,7 +140,8 @@ void PhysicsWorld::Impl::DeliverContacts() {
       it = contacts.erase(it);
       continue;
     }
-    events.push_back({it->first, p.entered ? kStay : kEnter});
+    // Pairs nobody listens to (most resting ones) need no delivery.
+    if (Heard(*p.a) || Heard(*p.b)) events.push_back({it->first, p.entered ? kStay : kEnter});
     p.entered = true;
     ++it;
   }
@@ -132,7 +150,7 @@ void PhysicsWorld::Impl::DeliverContacts() {
     p.points.clear();
     if (live.count(p.a) && live.count(p.b)) DeliverPair(p, kExit);
   }
-  for (const Event& e : events) {
+  for (const PairEvent& e : events) {
     // A callback may have ended a later pair (its exit went out then).
     auto it = contacts.find(e.key);
     if (it == contacts.end()) continue;
@@ -161,7 +179,18 @@ void PhysicsWorld::Impl::DeliverPair(const ContactPair& p, int phase) {
   Collider& a = *p.a;
   Collider& b = *p.b;
   // Most pairs (characters on the ground) have nobody listening: stop early.
-  std::vector<Behaviour*> ra, rb;
+  // The lists are kept for the next pair unless a callback is delivering
+  // (a nested delivery needs its own).
+  std::vector<Behaviour*> ownA, ownB;
+  bool nested = receiversInUse;
+  std::vector<Behaviour*>& ra = nested ? ownA : receiversA;
+  std::vector<Behaviour*>& rb = nested ? ownB : receiversB;
+  struct InUse {
+    bool& flag;
+    bool was;
+    ~InUse() { flag = was; }
+  } inUse{receiversInUse, receiversInUse};
+  receiversInUse = true;
   CollectReceivers(a, ra);
   CollectReceivers(b, rb);
   if (ra.empty() && rb.empty()) return;

@@ -50,9 +50,11 @@ struct ColliderProxy {
   /// Own Bullet object for static colliders and triggers; null for a body's solid child.
   std::unique_ptr<btCollisionObject> object;
   int childIndex = -1;
-  /// Pose of the collider's node last copied into Bullet.
+  /// Pose of the collider's node last copied into Bullet, and the node's
+  /// transform stamp then (0: never).
   Vec3 lastPos;
   Quat lastRot;
+  uint64_t lastStamp = 0;
   /// Shape offset (scaled centre) in the node's frame.
   Vec3 offset;
   bool trigger = false;
@@ -69,6 +71,7 @@ struct BodyProxy {
   bool shapeDirty = true;
   Vec3 lastPos;
   Quat lastRot;
+  uint64_t lastStamp = 0;  // the node's transform stamp when lastPos/lastRot were taken
   /// Velocity going into the latest step (what a contact reports as impact speed).
   Vec3 preStepVelocity;
   bool hasMovePos = false, hasMoveRot = false;
@@ -105,6 +108,14 @@ struct PhysicsWorld::Impl {
   std::unordered_set<const Collider*> live;
   bool stepping = false;
   int delivering = 0;
+  /// Kept between pairs so a delivery allocates nothing when nobody listens.
+  std::vector<Behaviour*> receiversA, receiversB;
+  bool receiversInUse = false;
+  struct PairEvent {
+    std::pair<uint64_t, uint64_t> key;
+    int phase;
+  };
+  std::vector<PairEvent> pairEvents;
   /// Broadphase walk stack kept between queries (queries run on the game
   /// thread only), so a query allocates nothing.
   mutable btAlignedObjectArray<const btDbvtNode*> queryStack;
@@ -127,6 +138,13 @@ struct PhysicsWorld::Impl {
 
 /// The collider a Bullet object (and compound child index) stands for.
 Collider* ResolveCollider(const btCollisionObject* obj, int childIndex);
+/// A trigger's own object (contacts, no response).
+inline bool IsTriggerObject(const btCollisionObject* o) {
+  return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+}
+/// Whether Bullet left the collider's object out of the latest step's
+/// narrow phase (not active: asleep, or never simulated).
+bool Resting(const Collider& c);
 /// Whether the collider's node is in the mask.
 bool InMask(const Collider& c, LayerMask mask);
 

@@ -57,6 +57,16 @@ bool SamePose(Vec3 a, Vec3 b, Quat qa, Quat qb) {
 
 }  // namespace
 
+bool Resting(const Collider& c) {
+  const ColliderProxy* cp = c.proxy();
+  if (!cp) return false;
+  const btCollisionObject* o = cp->object ? cp->object.get()
+                               : cp->body
+                                   ? static_cast<const btCollisionObject*>(cp->body->rb.get())
+                                   : nullptr;
+  return o && !o->isActive() && !IsTriggerObject(o);
+}
+
 Collider* ResolveCollider(const btCollisionObject* obj, int childIndex) {
   if (!obj) return nullptr;
   if (obj->getUserIndex() == kObjectCollider)
@@ -263,16 +273,20 @@ void PhysicsWorld::Impl::SyncIn(float dt) {
     RigidBody& body = *b.body;
     btRigidBody& rb = *b.rb;
     SceneNode& n = body.node();
-    Vec3 p = n.position();
-    Quat q = n.rotation();
-    if (!SamePose(p, b.lastPos, q, b.lastRot)) {
-      // Game code moved the node: teleport the body there.
-      btTransform t = MakeTransform(p, q);
-      rb.setWorldTransform(t);
-      rb.setInterpolationWorldTransform(t);
-      rb.activate(true);
-      b.lastPos = p;
-      b.lastRot = q;
+    // Unchanged stamp: nothing moved the node since the pose was taken.
+    if (uint64_t stamp = n.transformStamp(); stamp != b.lastStamp) {
+      b.lastStamp = stamp;
+      Vec3 p = n.position();
+      Quat q = n.rotation();
+      if (!SamePose(p, b.lastPos, q, b.lastRot)) {
+        // Game code moved the node: teleport the body there.
+        btTransform t = MakeTransform(p, q);
+        rb.setWorldTransform(t);
+        rb.setInterpolationWorldTransform(t);
+        rb.activate(true);
+        b.lastPos = p;
+        b.lastRot = q;
+      }
     }
     if (b.hasMovePos || b.hasMoveRot) {
       btTransform t = rb.getWorldTransform();
@@ -290,10 +304,18 @@ void PhysicsWorld::Impl::SyncIn(float dt) {
     // Colliders on child nodes (bones, parts) follow their nodes.
     bool moved = false;
     if (b.compound) {
-      btTransform inv = rb.getWorldTransform().inverse();
+      btTransform inv;
+      bool haveInv = false;
       for (ColliderProxy* c : b.children) {
         SceneNode& cn = c->collider->node();
         if (&cn == &n) continue;
+        uint64_t stamp = cn.transformStamp();
+        if (stamp == c->lastStamp) continue;
+        c->lastStamp = stamp;
+        if (!haveInv) {
+          inv = rb.getWorldTransform().inverse();
+          haveInv = true;
+        }
         Vec3 cp = cn.position();
         Quat cq = cn.rotation();
         if (SamePose(cp, c->lastPos, cq, c->lastRot)) continue;
@@ -314,6 +336,9 @@ void PhysicsWorld::Impl::SyncIn(float dt) {
 
 void PhysicsWorld::Impl::SyncStatic(ColliderProxy& c) {
   SceneNode& n = c.collider->node();
+  uint64_t stamp = n.transformStamp();
+  if (stamp == c.lastStamp) return;
+  c.lastStamp = stamp;
   Vec3 p = n.position();
   Quat q = n.rotation();
   if (SamePose(p, c.lastPos, q, c.lastRot)) return;
@@ -335,6 +360,7 @@ void PhysicsWorld::Impl::SyncOut() {
     // Keep what the node reports, so rounding is not mistaken for a teleport.
     b.lastPos = n.position();
     b.lastRot = n.rotation();
+    b.lastStamp = n.transformStamp();
   }
 }
 

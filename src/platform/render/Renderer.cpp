@@ -179,6 +179,10 @@ Status Renderer::ReadPixels(const Texture& renderTarget, Texture& into) {
     into.MarkChanged();
     return Status::Ok();
   }
+  // A headless run draws nothing: it makes no graphics context for a read-back
+  // unless one was asked for (a screenshot, EnsureGraphics).
+  if (!gl_ && app_.config().headless)
+    return Status::Fail("a headless run draws nothing (no graphics context)");
   if (!EnsureGraphics()) return Status::Fail("no graphics context for read-back");
   if (!context_->MakeCurrent()) return Status::Fail("graphics context lost");
   auto& overlay = app_.System<Overlay2D>();

@@ -79,6 +79,7 @@ class Renderer : public RuntimeSystem {
   bool EnsureGraphics();
   /// The pixels a camera drawing into `renderTarget` sees now (those cameras
   /// draw again first), into `into` (resized to match; rows bottom to top).
+  /// A headless run without a context fails here rather than making one.
   Status ReadPixels(const Texture& renderTarget, Texture& into);
   /// The last composed screen frame (scene, colour correction, overlay) as RGB.
   Status ReadScreen(PixelImage& out);

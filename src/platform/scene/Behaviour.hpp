@@ -43,6 +43,7 @@ class Behaviour : public Component {
   virtual void OnGUI() {}
 
   bool started() const { return started_; }
+  Behaviour* AsBehaviour() override { return this; }
 
   // Routines: run at once up to the first wait; ended when the node is
   // deactivated or destroyed.
@@ -62,8 +63,7 @@ class Behaviour : public Component {
   void Invoke(const std::string& name, float delay);
   void Invoke(const std::string& name, float delay, std::function<void()> fn);
   void InvokeRepeating(const std::string& name, float delay, float rate);
-  void InvokeRepeating(const std::string& name, float delay, float rate,
-                       std::function<void()> fn);
+  void InvokeRepeating(const std::string& name, float delay, float rate, std::function<void()> fn);
   void CancelInvoke(const std::string& name);
   void CancelInvoke();
   bool IsInvoking(const std::string& name) const;

@@ -14,6 +14,7 @@ class SceneNode;
 class Scene;
 class Application;
 class CloneMap;
+class Behaviour;
 
 class Component : public Object {
  public:
@@ -39,6 +40,9 @@ class Component : public Object {
   /// class's RemapRefs first. A Ref not named here keeps pointing into the
   /// original. See CloneMap in Ref.hpp.
   virtual void RemapRefs(const CloneMap& /*map*/) {}
+  /// This component as a Behaviour, or nullptr (cheaper than a dynamic_cast
+  /// where the runtime walks many components).
+  virtual Behaviour* AsBehaviour() { return nullptr; }
   /// Readable type name for diagnostics.
   virtual std::string TypeName() const;
 

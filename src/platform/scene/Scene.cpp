@@ -136,6 +136,7 @@ void Scene::Adopt(std::unique_ptr<SceneNode> root) {
   SceneNode& n = *root;
   Scene* old = n.scene_;
   n.parent_ = nullptr;
+  n.transformVersion_ += 1u << 20;
   roots_.push_back(std::move(root));
   if (old != this) {
     n.scene_ = this;
@@ -330,6 +331,7 @@ void Scene::FlushDestroyed() {
       SceneNode* n = c->node_;
       if (n->pendingDestroy_) continue;  // goes with its node
       DestroyComponentNow(*c);
+      if (c->AsBehaviour()) --n->behaviourCount_;
       auto& v = n->components_;
       v.erase(std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == c; }));
     }

@@ -16,7 +16,9 @@ SceneNode::~SceneNode() {
   components_.clear();
 }
 
-Application& SceneNode::app() const { return scene_->app(); }
+Application& SceneNode::app() const {
+  return scene_->app();
+}
 
 void SceneNode::SetLayerRecursively(int l) {
   set_layer(l);
@@ -70,6 +72,8 @@ void SceneNode::SetParent(SceneNode* p, bool worldPositionStays) {
     scene_->AssignScene(*this);
   }
   parent_ = p;
+  // A new chain of ancestors: the stamp must not repeat an old one.
+  transformVersion_ += 1u << 20;
   if (p) {
     p->children_.push_back(std::move(self));
   } else {
@@ -81,6 +85,7 @@ void SceneNode::SetParent(SceneNode* p, bool worldPositionStays) {
     Vec3 ps = p ? p->lossyScale() : Vec3::One();
     localScale_ = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                    ps.z != 0 ? ws.z / ps.z : ws.z};
+    ++transformVersion_;
   }
   scene_->RefreshActive(*this);
 }
@@ -102,8 +107,12 @@ void SceneNode::SetSiblingIndex(int index) {
   v.insert(v.begin() + index, std::move(self));
 }
 
-void SceneNode::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void SceneNode::SetAsFirstSibling() { SetSiblingIndex(0); }
+void SceneNode::SetAsLastSibling() {
+  SetSiblingIndex(1 << 30);
+}
+void SceneNode::SetAsFirstSibling() {
+  SetSiblingIndex(0);
+}
 
 SceneNode* SceneNode::Find(std::string_view path) const {
   const SceneNode* cur = this;
@@ -142,6 +151,7 @@ Vec3 SceneNode::position() const {
 
 void SceneNode::set_position(Vec3 p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  ++transformVersion_;
 }
 
 Quat SceneNode::rotation() const {
@@ -150,6 +160,7 @@ Quat SceneNode::rotation() const {
 
 void SceneNode::set_rotation(Quat q) {
   localRotation_ = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q.Normalized();
+  ++transformVersion_;
 }
 
 Vec3 SceneNode::lossyScale() const {
@@ -179,8 +190,10 @@ void SceneNode::LookAt(Vec3 worldTarget, Vec3 worldUp) {
 
 void SceneNode::Rotate(Vec3 e, bool worldSpace) {
   Quat q = Quat::Euler(e);
-  if (worldSpace) set_rotation(q * rotation());
-  else localRotation_ = (localRotation_ * q).Normalized();
+  if (worldSpace)
+    set_rotation(q * rotation());
+  else
+    set_localRotation(localRotation_ * q);
 }
 
 void SceneNode::RotateAround(Vec3 point, Vec3 axis, float degrees) {
@@ -196,6 +209,7 @@ void SceneNode::Translate(Vec3 delta, bool worldSpace) {
 void SceneNode::AttachComponent(std::unique_ptr<Component> c) {
   c->node_ = this;
   Component& ref = *c;
+  if (ref.AsBehaviour()) ++behaviourCount_;
   components_.push_back(std::move(c));
   scene_->OnComponentAttached(*this, ref);
 }

@@ -64,13 +64,33 @@ class SceneNode final : public Object {
 
   // Transform.
   Vec3 localPosition() const { return localPosition_; }
-  void set_localPosition(Vec3 p) { localPosition_ = p; }
+  void set_localPosition(Vec3 p) {
+    localPosition_ = p;
+    ++transformVersion_;
+  }
   Quat localRotation() const { return localRotation_; }
-  void set_localRotation(Quat q) { localRotation_ = q.Normalized(); }
+  void set_localRotation(Quat q) {
+    localRotation_ = q.Normalized();
+    ++transformVersion_;
+  }
   Vec3 localScale() const { return localScale_; }
-  void set_localScale(Vec3 s) { localScale_ = s; }
+  void set_localScale(Vec3 s) {
+    localScale_ = s;
+    ++transformVersion_;
+  }
   Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-  void set_localEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+  void set_localEulerAngles(Vec3 e) {
+    localRotation_ = Quat::Euler(e);
+    ++transformVersion_;
+  }
+  /// Changes whenever this node's world transform may have changed (its own
+  /// or an ancestor's local transform, or its parent): systems that copy
+  /// transforms (physics) skip nodes whose stamp they have seen.
+  uint64_t transformStamp() const {
+    uint64_t s = transformVersion_;
+    for (const SceneNode* p = parent_; p; p = p->parent_) s += p->transformVersion_;
+    return s;
+  }
 
   Vec3 position() const;
   void set_position(Vec3 p);
@@ -143,6 +163,8 @@ class SceneNode final : public Object {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  /// How many of the components are behaviours (lets a walk for callbacks skip the node).
+  int behaviourCount() const { return behaviourCount_; }
   void AttachComponent(std::unique_ptr<Component> c);
 
   /// Calls the named operation on every behaviour of this node that defines it.
@@ -172,6 +194,8 @@ class SceneNode final : public Object {
   SceneNode* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneNode>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  int behaviourCount_ = 0;
+  uint64_t transformVersion_ = 1;
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_ = Vec3::One();

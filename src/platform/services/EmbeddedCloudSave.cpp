@@ -5,14 +5,14 @@
 
 #include "platform/app/Application.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/services/CloudStore.hpp"
+#include "platform/services/EmbeddedCloudStore.hpp"
 
 namespace isl {
 
 struct EmbeddedCloudSave::Impl {
   Application* app;
   EmbeddedCloudSettings settings;
-  std::unique_ptr<CloudStore> store;
+  std::unique_ptr<EmbeddedCloudStore> store;
   bool initialized = false;
   std::string signedIn;  // account id once signed in this run
 
@@ -39,8 +39,8 @@ EmbeddedCloudSave::EmbeddedCloudSave(Application& app, EmbeddedCloudSettings set
     : impl_(std::make_shared<Impl>()) {
   impl_->app = &app;
   impl_->settings = std::move(settings);
-  impl_->store = std::make_unique<CloudStore>(path.empty() ? app.dataDir() + "/cloud.sqlite"
-                                                           : std::move(path));
+  impl_->store = std::make_unique<EmbeddedCloudStore>(path.empty() ? app.dataDir() + "/cloud.sqlite"
+                                                                   : std::move(path));
 }
 
 EmbeddedCloudSave::~EmbeddedCloudSave() = default;

@@ -1,4 +1,4 @@
-#include "platform/services/CloudStore.hpp"
+#include "platform/services/EmbeddedCloudStore.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -23,11 +23,11 @@ std::string NewAccountId() {
 
 }  // namespace
 
-std::string CloudStore::Error(const char* what) const {
+std::string EmbeddedCloudStore::Error(const char* what) const {
   return std::string(what) + ": " + (db_.isOpen() ? db_.ErrorMessage() : error_);
 }
 
-std::string CloudStore::CheckAndPrepare() {
+std::string EmbeddedCloudStore::CheckAndPrepare() {
   // Checked before anything writes, so a damaged file is kept as found.
   std::vector<std::string> problems = db_.IntegrityCheck();
   if (!problems.empty()) return "integrity check: " + DescribeProblems(problems);
@@ -51,7 +51,7 @@ std::string CloudStore::CheckAndPrepare() {
   return {};
 }
 
-bool CloudStore::Open() {
+bool EmbeddedCloudStore::Open() {
   if (db_.isOpen()) return true;
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
@@ -80,14 +80,14 @@ bool CloudStore::Open() {
   return false;
 }
 
-std::string CloudStore::DeviceAccount() {
+std::string EmbeddedCloudStore::DeviceAccount() {
   if (!Open()) return {};
   SqliteStatement st = db_.Prepare("SELECT account FROM device WHERE slot = 0");
   if (st && st.Step()) return st.Text(0).value_or("");
   return {};
 }
 
-std::string CloudStore::EnsureAccount(std::string& error) {
+std::string EmbeddedCloudStore::EnsureAccount(std::string& error) {
   if (!Open()) {
     error = Error("cloud store unavailable");
     return {};
@@ -120,7 +120,7 @@ std::string CloudStore::EnsureAccount(std::string& error) {
   return id;
 }
 
-Status CloudStore::Write(const std::string& account, const CloudData& data) {
+Status EmbeddedCloudStore::Write(const std::string& account, const CloudData& data) {
   if (!Open()) return Status::Fail(Error("cloud store unavailable"));
   if (!db_.Exec("BEGIN IMMEDIATE")) return Status::Fail(Error("cloud write refused"));
   SqliteStatement up = db_.Prepare(
@@ -148,7 +148,8 @@ Status CloudStore::Write(const std::string& account, const CloudData& data) {
   return Status::Ok();
 }
 
-CloudLoadResult CloudStore::Read(const std::string& account, const std::set<std::string>* keys) {
+CloudLoadResult EmbeddedCloudStore::Read(const std::string& account,
+                                         const std::set<std::string>* keys) {
   CloudLoadResult out;
   if (!Open()) {
     out.status = Status::Fail(Error("cloud store unavailable"));

@@ -1,4 +1,4 @@
-#include "zone/Singleton.hpp"
+#include "platform/scene/Singleton.hpp"
 
 #include <cxxabi.h>
 

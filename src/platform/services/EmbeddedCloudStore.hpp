@@ -15,11 +15,11 @@
 
 namespace isl {
 
-class CloudStore {
+class EmbeddedCloudStore {
  public:
-  explicit CloudStore(std::string path) : path_(std::move(path)) {}
-  CloudStore(const CloudStore&) = delete;
-  CloudStore& operator=(const CloudStore&) = delete;
+  explicit EmbeddedCloudStore(std::string path) : path_(std::move(path)) {}
+  EmbeddedCloudStore(const EmbeddedCloudStore&) = delete;
+  EmbeddedCloudStore& operator=(const EmbeddedCloudStore&) = delete;
 
   /// Opens the file once (moving a damaged one aside); false with `error()` set.
   bool Open();

@@ -1,4 +1,4 @@
-#include "profile/SaveOutfit.hpp"
+#include "lobby/SaveOutfit.hpp"
 
 #include "platform/app/Application.hpp"
 #include "platform/core/Log.hpp"

@@ -1,4 +1,4 @@
-#include "profile/LoadOutfit.hpp"
+#include "lobby/LoadOutfit.hpp"
 
 #include "platform/app/Application.hpp"
 #include "platform/storage/PreferenceStore.hpp"
