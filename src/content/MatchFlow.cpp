@@ -17,7 +17,7 @@
 #include "platform/render/QualitySettings.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/UiKit.hpp"
-#include "profile/LoadOutfit.hpp"
+#include "lobby/LoadOutfit.hpp"
 
 namespace isl::content {
 

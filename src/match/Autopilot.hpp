@@ -99,7 +99,7 @@ class Autopilot : public Behaviour {
   std::string summary_;
 
   // What the HUD shows.
-  float hp_ = 100;
+  float hp_ = 100, lastHp_ = 100;
   int kits_ = 0;
   bool armed_ = false;
   int mag_ = 0, reserve_ = 0;

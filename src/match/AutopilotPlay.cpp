@@ -95,6 +95,7 @@ void Autopilot::Play() {
     shoot_ = app().FindObjectOfType<ShootBehaviour>();
   }
   if (!player_ || !camera_ || !player_->activeInHierarchy()) return;
+  lastHp_ = hp_;
   ReadHud();
   if (hp_ <= 0) return;
 
@@ -127,8 +128,12 @@ void Autopilot::Play() {
     nextHeal_ = matchTime_ + 4;
   }
 
-  // A look around now and then, as a person checks their back.
-  if (matchTime_ >= nextLookAround_) {
+  // A look around now and then, as a person checks their back, and at once
+  // when hit by someone out of view.
+  bool mustMove = false;
+  Vec3 zoneGoal = ZoneGoal(mustMove);
+  bool hit = hp_ < lastHp_ - 0.5f && !mustMove;  // the zone's damage is no one to look for
+  if (matchTime_ >= nextLookAround_ || (hit && matchTime_ >= lookAroundUntil_)) {
     lookAroundUntil_ = matchTime_ + 1;
     nextLookAround_ = matchTime_ + lookAroundEvery;
   }
@@ -139,8 +144,6 @@ void Autopilot::Play() {
     return;
   }
 
-  bool mustMove = false;
-  Vec3 zoneGoal = ZoneGoal(mustMove);
   if (mustMove) {
     WalkTo(zoneGoal, true);
     return;
