@@ -1,5 +1,7 @@
 #include "content/ArmouryPrefabs.hpp"
 
+#include <cctype>
+
 #include "content/ArmouryIcons.hpp"
 #include "content/ModelMeshes.hpp"
 #include "content/PrefabLibrary.hpp"
@@ -42,6 +44,20 @@ const std::vector<WeaponTuning> kTunings = {
     {WeaponModelKind::Shotgun, "Shotgun", WT::LONG, WM::SEMI, 1, BulletType::Ammo_12Guage, 70, 0.3f,
      6.0f, 40, 6, 18},
 };
+
+// The pick-up list shows words, not the weapon's id: "MarksmanRifle" reads
+// "Marksman Rifle" (a word break where a capital follows a small letter, so
+// "SMG" stays whole). Its narrow button would otherwise wrap mid-word.
+std::string ListLabel(const std::string& id) {
+  std::string out;
+  for (size_t i = 0; i < id.size(); ++i) {
+    if (i > 0 && std::isupper(static_cast<unsigned char>(id[i])) &&
+        std::islower(static_cast<unsigned char>(id[i - 1])))
+      out += ' ';
+    out += id[i];
+  }
+  return out;
+}
 
 AudioClipPtr ShotSoundFor(const SoundBank& s, WeaponModelKind k) {
   switch (k) {
@@ -107,7 +123,7 @@ SceneNode& BuildWeaponTemplate(Scene& scene, SceneNode& parent, const WeaponTuni
   w.dropSound = sounds.drop;
   w.sprite = SideViewSprite(m.model, 160, 64, Color::White());
   w.list.icon = SideViewSprite(m.model, 240, 64, Color{1, 0.95f, 0.8f, 1}, true);
-  w.list.label = t.label;
+  w.list.label = ListLabel(t.label);
   n.SetLayerRecursively(2);
   return n;
 }

@@ -31,9 +31,11 @@ SceneNode& BuildGameControllerWithHud(Scene& scene) {
                      Color{0.05f, 0.07f, 0.1f, 0.45f})
       .raycastTarget = false;
   // No icon until a weapon is taken: see-through until its sprite is set.
-  uikit::CreateImage(weaponHud, "Weapon", {{0, 0.5f}, {120, 72}, {70, 0}}, Color{1, 1, 1, 0})
+  // The pivot sits on the anchor, so these offsets are from the box's edges:
+  // the icon fills the left part and the counts the right, side by side.
+  uikit::CreateImage(weaponHud, "Weapon", {{0, 0.5f}, {120, 72}, {12, 0}}, Color{1, 1, 1, 0})
       .raycastTarget = false;
-  SceneNode& data = uikit::CreateRect(weaponHud, "Data", {{1, 0.5f}, {170, 86}, {-95, 0}});
+  SceneNode& data = uikit::CreateRect(weaponHud, "Data", {{1, 0.5f}, {170, 86}, {-12, 0}});
   // One marker per round of the magazine, filled while loaded.
   SceneNode& mag = uikit::CreateRect(data, "Mag", {{0.5f, 0}, {170, 14}, {0, 14}});
   for (int i = 0; i < kMagMarkers; ++i) {

@@ -6,6 +6,7 @@
 #include "content/MatchFlow.hpp"
 #include "content/PlaneDrop.hpp"
 #include "content/PlayerArmament.hpp"
+#include "content/PlayerFeet.hpp"
 #include "content/PlayerPrefab.hpp"
 #include "content/ProfileObjects.hpp"
 #include "content/Scenes.hpp"
@@ -35,6 +36,7 @@ void BuildLevel1Scene(Scene& scene) {
   });
   scene.AddBuildStage([](Scene& s) {
     BuildMatchPlayer(s);     // the player's behaviours; the plane drop activates them
+    AddPlayerFeet(s);        // footsteps and the step helper
     BuildPlayerArmament(s);  // weapons, health, hand IK and zone damage on the player; their HUD
   });
   scene.AddBuildStage([](Scene& s) {

@@ -5,6 +5,7 @@
 #include "content/CanvasFit.hpp"
 #include "content/MatchBanner.hpp"
 #include "content/SoundBank.hpp"
+#include "lobby/LoadOutfit.hpp"
 #include "match/GameController.hpp"
 #include "match/PauseMenu.hpp"
 #include "match/SoundManager.hpp"
@@ -17,7 +18,6 @@
 #include "platform/render/QualitySettings.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/UiKit.hpp"
-#include "lobby/LoadOutfit.hpp"
 
 namespace isl::content {
 

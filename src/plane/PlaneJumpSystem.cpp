@@ -77,6 +77,8 @@ void PlaneJumpSystem::Update() {
       autoJumpTriggered_ = true;
       Jump();
     }
+    // The jump control (Space on a keyboard) presses JUMP, as the button does.
+    if (!hasJumped_ && app().input().GetButtonDown(controls::kJump)) Jump();
     return;
   }
 
@@ -98,6 +100,10 @@ void PlaneJumpSystem::Update() {
   SceneNode* plane = planeRoot.get();
   if (!parachuteOpened_ && plane && plane->position().y - p->position().y > 40 && vy < -12)
     SetActive(openParachuteButton, true);
+  // ... and OPEN while that button is shown.
+  SceneNode* openButton = openParachuteButton.get();
+  if (openButton && openButton->activeSelf() && app().input().GetButtonDown(controls::kJump))
+    OpenParachute();
 
   if (!parachuteOpened_) {
     // The band's bounds themselves do not open it; the cast's own rounding

@@ -201,7 +201,8 @@ void AimBehaviour::Rotating() {
 }
 
 void AimBehaviour::OnGUI() {
-  if (!crosshair) return;
+  // Drawn over every canvas: hidden while a panel has stopped the game.
+  if (!crosshair || app().time().timeScale() == 0) return;
   Gui::DrawTexture(app(), Gui::CenteredRect(app(), *crosshair, DotSize), crosshair);
 }
 

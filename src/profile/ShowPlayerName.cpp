@@ -9,7 +9,17 @@ void ShowPlayerName::Start() {
   if (!nameText) return;
   // A name is shown as the player typed it: markup in it is not interpreted.
   nameText->supportRichText = false;
-  nameText->text = app().prefs().GetString("PlayerName", "Guest");
+  Refresh();
+}
+
+void ShowPlayerName::Update() {
+  // A map look-up a frame; the label is only rewritten when the name changed.
+  if (nameText && app().prefs().GetString("PlayerName", "Guest") != shown_) Refresh();
+}
+
+void ShowPlayerName::Refresh() {
+  shown_ = app().prefs().GetString("PlayerName", "Guest");
+  nameText->text = shown_;
 }
 
 }  // namespace isl

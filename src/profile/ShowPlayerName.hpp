@@ -1,6 +1,9 @@
 // ShowPlayerName: shows the stored player name ("Guest" when there is none)
-// on a label on its first frame. The label is not refreshed later.
+// on a label, and follows the store: a name confirmed in the prompt, or one
+// brought back by the cloud save, shows at once rather than on the next load.
 #pragma once
+
+#include <string>
 
 #include "platform/scene/Behaviour.hpp"
 #include "platform/scene/Ref.hpp"
@@ -14,6 +17,11 @@ class ShowPlayerName : public Behaviour {
   void RemapRefs(const CloneMap& m) override { m.Remap(nameText); }
   Ref<Text> nameText;
   void Start() override;
+  void Update() override;
+
+ private:
+  void Refresh();
+  std::string shown_;
 };
 
 }  // namespace isl

@@ -31,10 +31,13 @@ TEST_F(ArmouryTest, SixVariantsOfFiveWeaponsTunedForTheirRoles) {
     WT type;
     WM mode;
     int burst;
-  } wants[] = {
-      {"Pistol", WT::SHORT, WM::SEMI, 1},       {"SMG", WT::LONG, WM::AUTO, 1},
-      {"AssaultRifle", WT::LONG, WM::AUTO, 1},  {"AssaultRifle Burst", WT::LONG, WM::BURST, 3},
-      {"MarksmanRifle", WT::LONG, WM::SEMI, 1}, {"Shotgun", WT::LONG, WM::SEMI, 1}};
+    const char* listLabel;  // as the pick-up list writes it
+  } wants[] = {{"Pistol", WT::SHORT, WM::SEMI, 1, "Pistol"},
+               {"SMG", WT::LONG, WM::AUTO, 1, "SMG"},
+               {"AssaultRifle", WT::LONG, WM::AUTO, 1, "Assault Rifle"},
+               {"AssaultRifle Burst", WT::LONG, WM::BURST, 3, "Assault Rifle Burst"},
+               {"MarksmanRifle", WT::LONG, WM::SEMI, 1, "Marksman Rifle"},
+               {"Shotgun", WT::LONG, WM::SEMI, 1, "Shotgun"}};
   std::map<std::string, const InteractiveWeapon*> by;
   for (const Want& w : wants) {
     SceneNode* n = ArmouryTemplate(app->activeScene(), "Weapons", w.label);
@@ -44,6 +47,7 @@ TEST_F(ArmouryTest, SixVariantsOfFiveWeaponsTunedForTheirRoles) {
     EXPECT_EQ(iw->type, w.type) << w.label;
     EXPECT_EQ(iw->mode, w.mode) << w.label;
     EXPECT_EQ(iw->burstSize, w.burst) << w.label;
+    EXPECT_EQ(iw->list.label, w.listLabel);
     EXPECT_NE(n->Find("muzzle"), nullptr) << w.label;
     EXPECT_TRUE(iw->shotSound && iw->reloadSound && iw->sprite && iw->list.icon) << w.label;
     EXPECT_EQ(n->layer(), 2);

@@ -282,3 +282,44 @@ TEST_F(PlaneJumpSystemTest, FreeLookPitchStaysWithinItsLimitsAndYawDoesNot) {
 
 }  // namespace
 }  // namespace isl
+
+namespace isl {
+namespace {
+
+// The keyboard's jump control stands in for the on-screen buttons: it leaves
+// the plane while seated and opens the canopy once OPEN is shown, not before.
+TEST_F(PlaneJumpSystemTest, TheJumpControlPressesJumpThenOpen) {
+  ScriptedInput keys;
+  app->input().AddSource(&keys);
+  struct Unplug {
+    Application& app;
+    ScriptedInput& keys;
+    ~Unplug() { app.input().RemoveSource(&keys); }
+  } unplug{*app, keys};
+  auto press = [&] {
+    keys.SetHeld("Jump", true);
+    Step();
+    keys.SetHeld("Jump", false);
+    Step();
+  };
+  Build({.planeSpeed = 0});
+  Step();
+  press();
+  EXPECT_TRUE(drop->hasJumped());
+  EXPECT_FALSE(drop->autoJumpTriggered());
+  // Falling, but OPEN not shown yet: the control does not open the canopy.
+  player->set_position(plane->position() - Vec3{0, 20, 0});
+  body->set_velocity({0, -20, 0});
+  press();
+  EXPECT_FALSE(drop->parachuteOpened());
+  player->set_position(plane->position() - Vec3{0, 60, 0});
+  body->set_velocity({0, -20, 0});
+  Step();
+  ASSERT_TRUE(chuteButton->activeSelf());
+  press();
+  EXPECT_TRUE(drop->parachuteOpened());
+  EXPECT_FALSE(chuteButton->activeSelf());
+}
+
+}  // namespace
+}  // namespace isl

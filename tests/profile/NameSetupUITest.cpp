@@ -113,7 +113,7 @@ TEST_F(NamePromptTest, ANameNeedsThreeTextUnits) {
   }
 }
 
-TEST_F(NamePromptTest, ATypedNameIsStoredAndShownFromTheNextLoad) {
+TEST_F(NamePromptTest, ATypedNameIsStoredAndShownAtOnceAndOnTheNextLoad) {
   LoadLobby();
   SceneNode& field = prompt->nameInput->node();
   Tap(CenterOf(field));
@@ -124,7 +124,8 @@ TEST_F(NamePromptTest, ATypedNameIsStoredAndShownFromTheNextLoad) {
   TapConfirm();
   EXPECT_FALSE(PromptShown());
   EXPECT_EQ(Stored()->GetString("PlayerName"), "Kai");
-  EXPECT_EQ(Label(), "Guest");  // not refreshed in this scene
+  Step();
+  EXPECT_EQ(Label(), "Kai");  // the card follows the prompt in the same scene
   std::string id = data->playerID;
   EXPECT_EQ(id.size(), 9u);
   LoadLobby();

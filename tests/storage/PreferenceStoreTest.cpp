@@ -51,24 +51,34 @@ TEST(PreferenceStore, KilledDuringFlushLoopLeavesConsistentStore) {
   TempDir dir;
   std::string path = dir.path + "/prefs.sqlite";
   constexpr int kKeys = 40;
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    close(ready[0]);
     Log::SetEchoToStderr(false);
     PreferenceStore p(path);
     for (int gen = 1;; ++gen) {
       for (int k = 0; k < kKeys; ++k) p.SetInt("k" + std::to_string(k), gen);
       p.SetString("gen", std::to_string(gen));
       p.Flush();
+      // After a few commits, tell the parent it may kill at any moment now.
+      if (gen == 3 && write(ready[1], "r", 1) != 1) _exit(1);
     }
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  close(ready[1]);
+  // However busy the machine, the kill lands once flushes are under way.
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1) << "the child never committed";
+  close(ready[0]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
   PreferenceStore q(path);
   int gen = q.GetInt("k0", -1);
-  EXPECT_GT(gen, 0) << "the child committed nothing in 400 ms";
+  EXPECT_GE(gen, 3) << "the child's commits were lost";
   for (int k = 0; k < kKeys; ++k) EXPECT_EQ(q.GetInt("k" + std::to_string(k), -1), gen) << k;
   EXPECT_EQ(q.GetString("gen"), std::to_string(gen));
 }
