@@ -1,3 +1,4 @@
+#include "content/Autoplay.hpp"
 #include "content/BotCrowd.hpp"
 #include "content/Level1Layout.hpp"
 #include "content/LootSpread.hpp"
@@ -45,6 +46,7 @@ void BuildLevel1Scene(Scene& scene) {
   scene.AddBuildStage([](Scene& s) {
     BuildPlaneDrop(s);  // the plane, the countdown, the jump and the landing
     BuildMatchFlow(s);  // the match controller, its HUD and panels, pause, sound
+    AddAutopilot(s);    // on autoplay: plays the player's side
   });
 }
 

@@ -1,4 +1,5 @@
 #include "content/AdsPrefab.hpp"
+#include "content/Autoplay.hpp"
 #include "content/LobbyLayout.hpp"
 #include "content/MapsHud.hpp"
 #include "content/ProfileObjects.hpp"
@@ -25,6 +26,7 @@ void BuildLobbyScene(Scene& scene) {
   SceneNode& sound = scene.CreateNode("SoundManager");
   sound.AddComponent<SoundManager>();
   sound.AddComponent<CursorForceOn>();
+  AddAutopilot(scene);    // on autoplay: names the player if asked, presses Play
 }
 
 }  // namespace isl::content

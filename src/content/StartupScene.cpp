@@ -1,4 +1,5 @@
 #include "content/AdsPrefab.hpp"
+#include "content/Autoplay.hpp"
 #include "content/ProfileObjects.hpp"
 #include "content/Scenes.hpp"
 #include "content/StartupFlow.hpp"
@@ -16,6 +17,7 @@ void BuildStartupScene(Scene& scene) {
   BuildStartupFlow(scene);  // the intro film, then the lobby
   AddGameServicesLogin(scene);
   BuildAdManager(scene);
+  AddAutopilot(scene);  // on autoplay: watches the intro
 }
 
 }  // namespace isl::content

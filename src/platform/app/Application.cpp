@@ -153,7 +153,13 @@ void Application::ForSystems(const char* hook, F&& f) {
   ++systemWalks_;
   for (auto& sys : systems_) {
     try {
-      f(*sys);
+      if (profile_) {
+        double t0 = FrameProfile::Now();
+        f(*sys);
+        profile_->seconds[SystemName(*sys)] += FrameProfile::Now() - t0;
+      } else {
+        f(*sys);
+      }
     } catch (const std::exception& e) {
       Log::Error(std::string(hook) + " of " + SystemName(*sys) + " failed: " + e.what());
     } catch (...) {
@@ -164,38 +170,60 @@ void Application::ForSystems(const char* hook, F&& f) {
 }
 
 void Application::Step(float unscaledDt) {
+  // With a profile set, each behaviour phase adds its time under its name.
+  double mark = profile_ ? FrameProfile::Now() : 0;
+  auto phase = [&](const char* name) {
+    if (!profile_) return;
+    double now = FrameProfile::Now();
+    profile_->seconds[name] += now - mark;
+    mark = now;
+  };
+  auto systemsDone = [&] {
+    if (profile_) mark = FrameProfile::Now();
+  };
   time_.BeginFrame(unscaledDt);
   // 1. Input, then results that services posted for the game thread.
   input_.Sample(time_);
   RunPosted();
+  phase("input and posted tasks");
   // 2. Fixed steps.
   while (time_.NextFixedStep()) {
     for (Scene* s : LoadedScenes()) s->RunFixedUpdate();
+    phase("behaviours: FixedUpdate");
     float fdt = time_.fixedDeltaTime();
     ForSystems("FixedStep", [&](RuntimeSystem& sys) { sys.FixedStep(fdt); });
+    systemsDone();
   }
   time_.EndFixedSteps();
   // 3. Start for new behaviours, then Update.
   for (Scene* s : LoadedScenes()) s->RunStart();
   for (Scene* s : LoadedScenes()) s->RunUpdate();
+  phase("behaviours: Start and Update");
   // 4. Routines and delayed calls.
   for (Scene* s : LoadedScenes()) s->RunRoutinesAndInvokes();
+  phase("behaviours: routines and invokes");
   // 5. Animation, root motion, IK.
   float dt = time_.deltaTime();
   ForSystems("Animate", [&](RuntimeSystem& sys) { sys.Animate(dt); });
+  systemsDone();
   // 6. LateUpdate, then end-of-frame routines.
   for (Scene* s : LoadedScenes()) s->RunLateUpdate();
   inEndOfFrame_ = true;
   for (Scene* s : LoadedScenes()) s->RunEndOfFrameRoutines();
   inEndOfFrame_ = false;
+  phase("behaviours: LateUpdate and end of frame");
   // 7. Draw, then remove what was destroyed, then switch scenes if asked.
   if (drawing_) {
     ForSystems("Render", [](RuntimeSystem& sys) { sys.Render(); });
+    systemsDone();
     for (Scene* s : LoadedScenes()) s->RunGUI();
+    phase("behaviours: GUI");
     ForSystems("AfterGUI", [](RuntimeSystem& sys) { sys.AfterGUI(); });
+    systemsDone();
   }
   for (Scene* s : LoadedScenes()) s->FlushDestroyed();
   scenes_.ProcessEndOfFrame();
+  phase("destroy and scene loads");
   ForSystems("EndOfFrame", [](RuntimeSystem& sys) { sys.EndOfFrame(); });
 }
 

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/app/FrameProfile.hpp"
 #include "platform/app/RuntimeSystem.hpp"
 #include "platform/app/SceneManager.hpp"
 #include "platform/core/Random.hpp"
@@ -162,6 +163,8 @@ class Application {
   void set_drawing(bool d) { drawing_ = d; }
   /// Requested frame rate; -1 for as fast as the platform allows.
   int targetFrameRate() const { return targetFrameRate_; }
+  /// Adds each frame's split into `profile` (not owned) until set to nullptr.
+  void set_profile(FrameProfile* profile) { profile_ = profile; }
   void set_targetFrameRate(int fps) { targetFrameRate_ = fps; }
 
   // Used by SceneManager.
@@ -204,6 +207,7 @@ class Application {
   bool inEndOfFrame_ = false;
   bool drawing_ = false;
   int targetFrameRate_ = -1;
+  FrameProfile* profile_ = nullptr;
 };
 
 }  // namespace isl
