@@ -20,17 +20,13 @@
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Toggle.hpp"
 #include "player/ThirdPersonOrbitCam.hpp"
+#include "support/ProgramRun.hpp"
 #include "support/TestApp.hpp"
 
 namespace isl {
 namespace {
 
-int RunProgram(const std::string& args) {
-  std::string cmd =
-      "SDL_VIDEODRIVER=offscreen " + std::string(ISLANDFALL_BIN) + " " + args + " >/dev/null 2>&1";
-  int rc = std::system(cmd.c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
+using test::RunProgram;
 
 std::vector<nlohmann::json> ReadTrace(const std::string& path) {
   std::vector<nlohmann::json> lines;

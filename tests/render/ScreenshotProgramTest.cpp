@@ -5,17 +5,13 @@
 #include <string>
 
 #include "platform/render/Png.hpp"
+#include "support/ProgramRun.hpp"
 #include "support/TestApp.hpp"
 
 namespace isl {
 namespace {
 
-int RunProgram(const std::string& args) {
-  std::string cmd =
-      "SDL_VIDEODRIVER=offscreen " + std::string(ISLANDFALL_BIN) + " " + args + " >/dev/null 2>&1";
-  int rc = std::system(cmd.c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
+using test::RunProgram;
 
 TEST(ScreenshotProgram, SavesTheLastOfNFramesAsPng) {
   test::TempDir dir;
