@@ -18,6 +18,7 @@
 #include "player/PlayerHealthManager.hpp"
 #include "profile/NameSetupUI.hpp"
 #include "profile/SavePlayerData.hpp"
+#include "zone/Zone.hpp"
 
 namespace isl {
 
@@ -103,16 +104,25 @@ void Autopilot::Drop() {
       int m = 0, s = 0;
       if (std::sscanf(t->text.c_str(), "%d:%d", &m, &s) == 2) shown = m * 60 + s;
     }
-    if (jumpAtSecond_ < 0 && shown > 0) {
-      // Some part of the countdown, as a person picks a spot to land.
-      jumpAtSecond_ = in_->random().Range(1, std::max(1, shown - 1));
-      openByHand_ = in_->random().Value() < 0.5f;
-      // The height over the ground at which it opens by hand, above where it
-      // would open by itself.
-      openHeight_ = in_->random().Range(20.0f, 70.0f);
+    // The plane's course, as the map shows it crossing the island.
+    if (SceneNode* plane = drop.planeRoot.get()) {
+      Vec3 p = plane->position();
+      float dt = app().time().deltaTime();
+      if (planeSeen_ && jumpAt_ < 0 && shown > 1 && dt > 0)
+        PlanJump(p, (p - lastPlanePos_) * (1.0f / dt), shown);
+      lastPlanePos_ = p;
+      planeSeen_ = true;
     }
-    if (!jumpPressed_ && shown >= 0 && shown <= jumpAtSecond_)
-      jumpPressed_ = ClickNode(drop.jumpButton.get());
+    if (jumpAtSecond_ < 0 && shown > 0) {
+      // Without a plan, some part of the countdown.
+      jumpAtSecond_ = in_->random().Range(1, std::max(1, shown - 1));
+      // Mostly lets the parachute open by itself, as low as it goes, to be
+      // on the ground (and armed) before those around.
+      openByHand_ = in_->random().Value() < 0.2f;
+      openHeight_ = in_->random().Range(13.0f, 20.0f);
+    }
+    bool due = jumpAt_ >= 0 ? sceneTime_ >= jumpAt_ : (shown >= 0 && shown <= jumpAtSecond_);
+    if (!jumpPressed_ && due) jumpPressed_ = ClickNode(drop.jumpButton.get());
     return;
   }
   fallTime_ += app().time().deltaTime();
@@ -125,6 +135,41 @@ void Autopilot::Drop() {
   if (app().System<PhysicsWorld>().Raycast(from, Vec3{0, -1, 0}, hit, openHeight_,
                                            probes::kScenery))
     ClickNode(drop.openParachuteButton.get());
+}
+
+// Picks the moment to jump: the body falls straight down, so it jumps where
+// the course passes over the most buildings (loot), inside the zone's next
+// circle when it can.
+void Autopilot::PlanJump(Vec3 plane, Vec3 velocity, int secondsLeft) {
+  if (velocity.SqrLength() < 1) return;
+  if (!zone_) zone_ = app().FindObjectOfType<Zone>();
+  float best = -1e9f, bestT = -1;
+  for (float t = 0.5f; t < float(secondsLeft) - 0.5f; t += 0.25f) {
+    Vec3 land = plane + velocity * t;
+    float score = 0;
+    for (const MapPlace& h : mapHouses) {
+      float d = std::hypot(h.at.x - land.x, h.at.z - land.z);
+      if (d < 45) score += 1 - d / 60;
+    }
+    for (const MapPlace& town : mapTowns)
+      if (std::hypot(town.at.x - land.x, town.at.z - land.z) < town.radius) score += 2;
+    if (Zone* z = zone_.get(); z && z->NextSafeZone.Radius > 0) {
+      float out =
+          std::hypot(land.x - z->NextSafeZone.Position.x, land.z - z->NextSafeZone.Position.z) -
+          z->NextSafeZone.Radius * 0.8f;
+      if (out > 0) score -= out * 0.05f;
+    }
+    if (score > best) {
+      best = score;
+      bestT = t;
+    }
+  }
+  if (bestT < 0 || best <= 0) return;
+  // A person's timing is a little off.
+  jumpAt_ = sceneTime_ + bestT + in_->random().Range(-0.2f, 0.2f);
+  char line[120];
+  std::snprintf(line, sizeof line, "autopilot: jumps in %.1f s, over loot worth %.1f", bestT, best);
+  Log::Message(line);
 }
 
 void Autopilot::Finish(bool won) {

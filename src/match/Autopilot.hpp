@@ -23,6 +23,7 @@ namespace isl {
 
 class AutopilotInput;
 class GameController;
+class InteractiveWeapon;
 class PlaneJumpSystem;
 class PlayerHealthManager;
 class SceneNode;
@@ -33,7 +34,8 @@ class Autopilot : public Behaviour {
  public:
   ISL_CLONEABLE(Autopilot)
   void RemapRefs(const CloneMap& m) override {
-    m.Remap(player_, camera_, health_, shoot_, drop_, game_, zone_, target_, lootGoal_);
+    m.Remap(player_, camera_, health_, shoot_, drop_, game_, zone_, target_, lootGoal_, warning_,
+            marker_);
   }
 
   /// Seconds between looks around when nothing is in sight.
@@ -42,6 +44,20 @@ class Autopilot : public Behaviour {
   float sightRange = 90;
   /// Half-angle of the view it searches, degrees.
   float viewHalfAngle = 55;
+  /// Farthest it opens fire: beyond this a shot is seen to do nothing.
+  float fireRange = 60;
+  /// Nearest it lets a bot come before backing off while it fires.
+  float keepAway = 42;
+  /// Seconds from first seeing a bot to the first shot.
+  float reactionTime = 0.3f;
+
+  /// The places the full map shows: towns (centre and radius) and single
+  /// buildings (footprint centre). Content fills them from the island.
+  struct MapPlace {
+    Vec3 at;
+    float radius = 0;
+  };
+  std::vector<MapPlace> mapTowns, mapHouses;
 
   void Start() override;
   void Update() override;
@@ -58,18 +74,32 @@ class Autopilot : public Behaviour {
   bool ClickNode(SceneNode* n);
 
   // On foot (AutopilotPlay.cpp).
+  void PlanJump(Vec3 plane, Vec3 velocity, int secondsLeft);
   void Play();
   void ReadHud();
+  void ManageWeapons();
+  bool Explore();
+  void Hold();
+  bool Hunt();
+  void WatchMarker();
+  Vec3 ZoneGoal(bool& mustMove);
+  bool InsideNext(Vec3 p, float margin) const;
+
+  // What it sees (AutopilotSight.cpp).
   void LookForBots();
   void LookForLoot();
   bool NeedsLoot(SceneNode& n) const;
+  Vec3 Eye() const;
+  bool InClearSight(SceneNode& n, Vec3 point) const;
+
+  // Fighting and moving (AutopilotFight.cpp).
   void Fight(SceneNode& bot);
+  void Flee(Vec3 from);
   void WalkTo(Vec3 goal, bool sprint);
   void TurnCamera(Vec3 at, float gain);
   void StopWalking();
-  Vec3 Eye() const;
-  bool InClearSight(SceneNode& n, Vec3 point) const;
-  Vec3 ZoneGoal(bool& mustMove);
+  /// How good a weapon looks to a person: 0 none, higher is better.
+  static int Rank(const InteractiveWeapon& w);
 
   AutopilotInput* in_ = nullptr;
   int frames_ = 0;
@@ -86,6 +116,9 @@ class Autopilot : public Behaviour {
   float openHeight_ = 0;  // height over the ground at which it opens by hand
   float fallTime_ = 0;
   bool jumpPressed_ = false;
+  Vec3 lastPlanePos_;
+  bool planeSeen_ = false;
+  float jumpAt_ = -1;  // scene time at which it means to jump, -1 unplanned
 
   // The match.
   Ref<SceneNode> player_, camera_;
@@ -104,10 +137,35 @@ class Autopilot : public Behaviour {
   bool armed_ = false;
   int mag_ = 0, reserve_ = 0;
   int liveBots_ = -1;
+  float armour_ = 0;
+  int weaponRank_ = 0;   // how good the weapon in hand is, 0 bare hands
+  int longRank_ = 0;     // the long-slot weapon's, 0 none
+  bool warned_ = false;  // the HUD warns of a bot near
+  Ref<SceneNode> warning_;
+  Ref<SceneNode> marker_;  // the HUD's marker floating over the nearest bot
+  Vec3 markerAt_;
+  float markerSeenAt_ = -100;
+  float landedAt_ = -1;
+  float nextMarkerSearch_ = 0;
+  const char* doing_ = "";
+  bool hunting_ = false;  // late, few left: it goes looking for them
 
   // What it has seen and means to do.
   Ref<SceneNode> target_;
-  float targetSeenAt_ = -100;
+  float targetSeenAt_ = -100, targetFirstSeen_ = -100;
+  Vec3 targetPos_, targetVel_;  // where it was seen and how it moved
+  Vec3 aimError_;               // the hand's miss, drawn anew now and then
+  float nextAimError_ = 0;
+  float strafeUntil_ = 0, strafeDir_ = 1;
+  float nextTap_ = 0;
+  float nearestSeen_ = 1e9f;  // the nearest bot in the last look
+  float healUntil_ = 0, nextChange_ = 0;
+  std::vector<size_t> housesVisited_;
+  int houseGoal_ = -1;
+  float houseSince_ = 0;
+  Vec3 holdSpot_;
+  bool hasHoldSpot_ = false;
+  int holdStep_ = -100;  // the zone step the hold spot was chosen for
   struct DownedBot {
     const SceneNode* bot;
     float at;
@@ -118,6 +176,8 @@ class Autopilot : public Behaviour {
   Ref<SceneNode> lootGoal_;
   float lootGoalSince_ = 0;
   float nextPick_ = 0;
+  const SceneNode* pickItem_ = nullptr;
+  int pickTaps_ = 0;
   float nextScan_ = 0, nextLootScan_ = 0, nextLookAround_ = 5, lookAroundUntil_ = 0;
   float nextHeal_ = 0, nextReload_ = 0;
   Vec3 wanderGoal_;
@@ -128,6 +188,12 @@ class Autopilot : public Behaviour {
   float routeAt_ = -100;
   Vec3 lastPos_;
   float lastPosAt_ = 0;
+  int stuckCount_ = 0;
+  Vec3 detour_;
+  float detourUntil_ = -1;
+  int lastMag_ = 0;
+  float lastShotAt_ = 0;
+  float aimHeldSince_ = -1;
   float fireHeld_ = 0;
 };
 

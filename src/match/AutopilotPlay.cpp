@@ -1,20 +1,15 @@
-// The autopilot on foot: what it sees, what it wants next, and the controls
-// it works to get there.
+// The autopilot on foot: what it reads off the HUD, what it wants next, and
+// which controls it works to get there.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include "platform/core/Log.hpp"
 
-#include "loot/AidKit.hpp"
-#include "loot/PickableAmmo.hpp"
-#include "loot/PickableItem.hpp"
 #include "match/Autopilot.hpp"
 #include "match/AutopilotInput.hpp"
 #include "match/GameController.hpp"
-#include "plane/PlaneJumpSystem.hpp"
 #include "platform/app/Application.hpp"
-#include "platform/navigation/NavigationWorld.hpp"
-#include "platform/physics/PhysicsWorld.hpp"
-#include "platform/render/Camera.hpp"
 #include "platform/ui/Text.hpp"
 #include "player/ControlNames.hpp"
 #include "player/InteractiveWeapon.hpp"
@@ -25,54 +20,31 @@
 namespace isl {
 
 namespace {
-constexpr float kEyeHeight = 1.6f;
-constexpr float kChestHeight = 1.2f;
 constexpr float kPickReach = 1.4f;
 
-float YawOf(Vec3 d) {
-  return std::atan2(d.x, d.z) * kRad2Deg;
-}
-float PitchOf(Vec3 d) {
-  return std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * kRad2Deg;
-}
 float Flat(Vec3 a, Vec3 b) {
   return std::hypot(a.x - b.x, a.z - b.z);
 }
-bool Within(const SceneNode& n, const SceneNode& root) {
-  return &n == &root || n.IsChildOf(root);
-}
 }  // namespace
-
-Vec3 Autopilot::Eye() const {
-  return player_->position() + Vec3{0, kEyeHeight, 0};
-}
-
-bool Autopilot::InClearSight(SceneNode& n, Vec3 point) const {
-  Vec3 eye = Eye();
-  Vec3 d = point - eye;
-  float dist = d.Length();
-  if (dist < 1e-3f) return true;
-  Vec3 dir = d * (1.0f / dist);
-  // From just outside the player's own body.
-  Vec3 from = eye + dir * 0.6f;
-  RaycastHit hit;
-  if (!app().System<PhysicsWorld>().Raycast(from, dir, hit, dist - 0.6f)) return true;
-  return hit.node && Within(*hit.node, n);
-}
 
 void Autopilot::ReadHud() {
   if (PlayerHealthManager* h = health_.get()) {
     hp_ = h->Health;
+    armour_ = h->ExtraHelth;
     kits_ = h->Aidkits();
   }
   armed_ = false;
   mag_ = reserve_ = 0;
-  if (ShootBehaviour* s = shoot_.get())
+  weaponRank_ = longRank_ = 0;
+  if (ShootBehaviour* s = shoot_.get()) {
     if (InteractiveWeapon* w = s->weaponInHand(); w && s->getWeaponId() >= 1) {
       armed_ = true;
       mag_ = w->getMag();
       reserve_ = w->getBullet();
+      weaponRank_ = Rank(*w);
     }
+    if (InteractiveWeapon* l = s->weapon(2)) longRank_ = Rank(*l);
+  }
   // The live-bot counter: when it drops while it fires on a bot, that bot fell.
   if (GameController* gc = game_.get())
     if (Text* t = gc->EnemyCounter.get()) {
@@ -83,6 +55,42 @@ void Autopilot::ReadHud() {
       }
       liveBots_ = n;
     }
+  // The HUD's warning of a bot close by.
+  if (!warning_) warning_ = app().Find("EnemyWarning");
+  warned_ = warning_ && warning_->activeInHierarchy();
+}
+
+// Reloads when it is quiet and switches to the better weapon it carries, as
+// a person does between fights.
+void Autopilot::ManageWeapons() {
+  ShootBehaviour* s = shoot_.get();
+  if (!s) return;
+  bool quiet = matchTime_ - targetSeenAt_ > 3;
+  if (armed_ && reserve_ > 0 && matchTime_ >= nextReload_) {
+    InteractiveWeapon* w = s->weaponInHand();
+    if (mag_ == 0 || (quiet && w && mag_ < w->getFullMag() / 2)) {
+      in_->Tap(controls::kReload);
+      nextReload_ = matchTime_ + 3;
+    }
+  }
+  if (matchTime_ < nextChange_) return;
+  auto worth = [&](int slot) {
+    InteractiveWeapon* w = s->weapon(slot);
+    if (!w || w->getMag() + w->getBullet() <= 0) return 0;
+    return Rank(*w);
+  };
+  int here = armed_ ? worth(s->getWeaponId()) : 0;
+  int best = std::max(worth(1), worth(2));
+  if (best > here) {
+    in_->Tap(controls::kChange);
+    nextChange_ = matchTime_ + 0.8f;
+  }
+}
+
+bool Autopilot::InsideNext(Vec3 p, float margin) const {
+  const Zone* z = zone_.get();
+  if (!z || z->NextSafeZone.Radius <= 0) return true;
+  return Flat(p, z->NextSafeZone.Position) < z->NextSafeZone.Radius - margin;
 }
 
 void Autopilot::Play() {
@@ -95,97 +103,282 @@ void Autopilot::Play() {
     shoot_ = app().FindObjectOfType<ShootBehaviour>();
   }
   if (!player_ || !camera_ || !player_->activeInHierarchy()) return;
-  lastHp_ = hp_;
+  lastHp_ = hp_ + armour_;
   ReadHud();
   if (hp_ <= 0) return;
+  if (landedAt_ < 0) landedAt_ = matchTime_;
 
+  bool fighting = matchTime_ - targetSeenAt_ < 2;
   if (matchTime_ >= nextScan_) {
     LookForBots();
-    nextScan_ = matchTime_ + 0.2f;
+    WatchMarker();
+    nextScan_ = matchTime_ + (fighting ? 0.1f : 0.2f);
   }
   if (matchTime_ >= nextLootScan_) {
     LookForLoot();
     nextLootScan_ = matchTime_ + 0.5f;
   }
+  ManageWeapons();
 
-  // Reload by hand when the magazine is out and the reserve holds more.
-  if (armed_ && mag_ == 0 && reserve_ > 0 && matchTime_ >= nextReload_) {
-    in_->Tap(controls::kReload);
-    nextReload_ = matchTime_ + 3;
-  }
-
+  bool mustMove = false;
+  Vec3 zoneGoal = ZoneGoal(mustMove);
+  Vec3 me = player_->position();
   SceneNode* bot = target_.get();
-  if (bot && armed_ && (mag_ > 0 || reserve_ > 0) && matchTime_ - targetSeenAt_ < 2) {
-    Fight(*bot);
-    return;
+  float botDist = bot ? Flat(me, targetPos_) : 1e9f;
+  bool loaded = armed_ && (mag_ > 0 || reserve_ > 0);
+  ShootBehaviour* s = shoot_.get();
+  InteractiveWeapon* w = s ? s->weaponInHand() : nullptr;
+  float reach = std::min(fireRange, w ? w->range * 0.9f : fireRange);
+  bool hurt = hp_ + armour_ < 35;
+
+  if (std::getenv("PILOT_DEBUG") && frames_ % 60 == 0) {
+    char b[240];
+    std::snprintf(b, sizeof b,
+                  "dbg t %.0f doing %s hp %.0f arm %.0f kits %d rank %d/%d mag %d res %d bot %.0f "
+                  "seen %.1f loot %d house %d stuck %d",
+                  matchTime_, doing_, hp_, armour_, kits_, weaponRank_, longRank_, mag_, reserve_,
+                  botDist, matchTime_ - targetSeenAt_, lootGoal_ ? 1 : 0, houseGoal_, stuckCount_);
+    Log::Message(b);
+  }
+  if (bot && matchTime_ - targetSeenAt_ < 1.5f) {
+    // Breaks off to heal when losing a close fight it can step out of.
+    if (loaded && hurt && kits_ > 0 && botDist < keepAway) {
+      doing_ = "disengage";
+      Flee(targetPos_);
+      return;
+    }
+    // Hit while its sights are on one too far off to be the shooter: that
+    // one is somewhere else.
+    bool hitElsewhere = hp_ + armour_ < lastHp_ - 0.5f && botDist > 42 && !mustMove;
+    if (hitElsewhere && matchTime_ >= lookAroundUntil_ + 1) {
+      target_ = nullptr;
+      lookAroundUntil_ = matchTime_ + 1;
+    } else if (loaded && botDist <= reach) {
+      doing_ = "fight";
+      Fight(*bot);
+      return;
+    }
+    if (!loaded && botDist < 50) {
+      // Bare hands: a weapon within a few steps is worth the risk, else run.
+      SceneNode* loot = lootGoal_.get();
+      if (!loot || !loot->GetComponent<InteractiveWeapon>() ||
+          Flat(me, loot->position()) > botDist * 0.5f) {
+        doing_ = "flee";
+        Flee(targetPos_);
+        return;
+      }
+    }
   }
   in_->SetHeld(controls::kAim, false);
   in_->SetHeld(controls::kFire, false);
+  aimHeldSince_ = -1;
 
-  // Heal when hurt and nobody is in sight.
-  if (kits_ > 0 && hp_ <= PlayerHealthManager::kHealBelow && matchTime_ >= nextHeal_) {
+  // Heals when hurt and nobody is in sight, standing still while it works.
+  if (matchTime_ < healUntil_) {
+    doing_ = "heal";
+    StopWalking();
+    in_->SetAxis(controls::kMouseX, 0.3f);  // keeps an eye around meanwhile
+    in_->SetAxis(controls::kMouseY, 0);
+    return;
+  }
+  if (kits_ > 0 && hp_ <= PlayerHealthManager::kHealBelow && matchTime_ >= nextHeal_ &&
+      matchTime_ - targetSeenAt_ > 2 && (!mustMove || hp_ < 40)) {
     in_->Tap(controls::kAidkit);
     nextHeal_ = matchTime_ + 4;
+    healUntil_ = matchTime_ + 2.5f;
+    return;
   }
 
   // A look around now and then, as a person checks their back, and at once
-  // when hit by someone out of view.
-  bool mustMove = false;
-  Vec3 zoneGoal = ZoneGoal(mustMove);
-  bool hit = hp_ < lastHp_ - 0.5f && !mustMove;  // the zone's damage is no one to look for
-  if (matchTime_ >= nextLookAround_ || (hit && matchTime_ >= lookAroundUntil_)) {
+  // when hit by someone out of view or warned of someone near.
+  bool hit = hp_ + armour_ < lastHp_ - 0.5f && !mustMove;  // the zone's damage is no one
+  bool alarm = hit || (warned_ && matchTime_ >= lookAroundUntil_ + 5);
+  if (matchTime_ >= nextLookAround_ || (alarm && matchTime_ >= lookAroundUntil_ + 1)) {
     lookAroundUntil_ = matchTime_ + 1;
     nextLookAround_ = matchTime_ + lookAroundEvery;
   }
   if (matchTime_ < lookAroundUntil_) {
+    doing_ = "look";
     StopWalking();
     in_->SetAxis(controls::kMouseX, 1);
     in_->SetAxis(controls::kMouseY, 0);
     return;
   }
 
-  if (mustMove) {
+  // Out hunting with health to spare, the zone's sting can wait.
+  if (mustMove && !(hunting_ && hp_ + armour_ > 50)) {
+    doing_ = "zone";
     WalkTo(zoneGoal, true);
     return;
   }
   if (SceneNode* loot = lootGoal_.get(); loot && loot->activeInHierarchy()) {
     Vec3 at = loot->position();
-    if (Flat(player_->position(), at) < kPickReach) {
+    bool stale = matchTime_ - lootGoalSince_ > 20;
+    if (stale || !InsideNext(at, -30)) {
+      lootGivenUp_.push_back(loot);
+      lootGoal_ = nullptr;
+    } else if (Flat(me, at) < kPickReach) {
       StopWalking();
-      // Take from the pick-up list; give up on one that will not come.
+      doing_ = "pick";
+      // Takes from the pick-up list; gives up on one that will not come.
       if (matchTime_ >= nextPick_) {
+        if (pickItem_ != loot) pickTaps_ = 0;
+        pickItem_ = loot;
+        if (++pickTaps_ > 6) {
+          lootGivenUp_.push_back(loot);
+          lootGoal_ = nullptr;
+        }
         in_->Tap(controls::kPick);
         nextPick_ = matchTime_ + 0.5f;
       }
-      if (matchTime_ - lootGoalSince_ > 25) {
-        lootGivenUp_.push_back(loot);
-        lootGoal_ = nullptr;
-      }
       return;
-    }
-    if (matchTime_ - lootGoalSince_ > 25) {
-      lootGivenUp_.push_back(loot);
-      lootGoal_ = nullptr;
     } else {
-      WalkTo(at, Flat(player_->position(), at) > 12);
+      doing_ = "loot";
+      WalkTo(at, Flat(me, at) > 12);
       return;
     }
   }
-  // Roam inside the zone's next circle.
-  if (!hasWanderGoal_ || Flat(player_->position(), wanderGoal_) < 3) {
-    Zone* zone = zone_.get();
-    Vec3 c = zone ? zone->NextSafeZone.Position : player_->position();
-    float r = zone ? zone->NextSafeZone.Radius * 0.6f : 30;
-    Vec2 p = in_->random().InsideUnitCircle() * std::min(r, 80.0f);
-    Vec3 near = player_->position() * 0.5f + c * 0.5f;
-    wanderGoal_ = Vec3{near.x + p.x, 0, near.z + p.y};
-    hasWanderGoal_ = true;
+  // A bot seen far off while the circle is small: go and get it.
+  if (bot && loaded && matchTime_ - targetSeenAt_ < 3 && (liveBots_ <= 6 || hunting_)) {
+    doing_ = "hunt";
+    WalkTo(targetPos_, false);
+    return;
   }
-  WalkTo(wanderGoal_, false);
+  doing_ = "explore";
+  if (Explore()) return;
+  doing_ = "hunt";
+  if (Hunt()) return;
+  doing_ = "hold";
+  Hold();
+}
+
+// Goes after the nearest bot, which the marker shows, to fight them one at
+// a time; first it gears up, for a while at least.
+bool Autopilot::Hunt() {
+  bool loaded = armed_ && mag_ + reserve_ > 0;
+  bool geared = weaponRank_ >= 5 && mag_ + reserve_ >= 60;
+  hunting_ = loaded && (geared || matchTime_ - landedAt_ > 90);
+  if (!hunting_) return false;
+  Vec3 me = player_->position();
+  if (matchTime_ - markerSeenAt_ > 6 && matchTime_ >= nextMarkerSearch_) {
+    // Lost sight of the marker: a turn on the spot to find it.
+    lookAroundUntil_ = matchTime_ + 1.7f;
+    nextMarkerSearch_ = matchTime_ + 8;
+  }
+  if (matchTime_ - markerSeenAt_ < 12) {
+    Vec3 goal{markerAt_.x, 0, markerAt_.z};
+    float d = Flat(me, goal);
+    if (d > 6) {
+      WalkTo(goal, d > 60);
+      return true;
+    }
+    markerSeenAt_ = -100;  // there, and nobody in sight
+  }
+  // The marker hidden behind the land: sweeps the buildings the map shows,
+  // nearest first, where those who landed would be.
+  auto visited = [&](size_t i) {
+    return std::find(housesVisited_.begin(), housesVisited_.end(), i) != housesVisited_.end();
+  };
+  if (houseGoal_ >= 0 && (Flat(me, mapHouses[size_t(houseGoal_)].at) < 4 ||
+                          matchTime_ - houseSince_ > 40 || stuckCount_ > 4)) {
+    housesVisited_.push_back(size_t(houseGoal_));
+    houseGoal_ = -1;
+    stuckCount_ = 0;
+  }
+  if (houseGoal_ < 0) {
+    if (housesVisited_.size() >= mapHouses.size()) housesVisited_.clear();
+    float best = 1e9f;
+    for (size_t i = 0; i < mapHouses.size(); ++i) {
+      float d = Flat(me, mapHouses[i].at);
+      if (!visited(i) && d < best) {
+        best = d;
+        houseGoal_ = int(i);
+      }
+    }
+    houseSince_ = matchTime_;
+  }
+  if (houseGoal_ < 0) return false;
+  Vec3 at = mapHouses[size_t(houseGoal_)].at;
+  WalkTo(at, Flat(me, at) > 40);
+  return true;
+}
+
+// Searches the buildings the map shows near it for what it still lacks.
+bool Autopilot::Explore() {
+  // Enough to go hunting with, or low on rounds again.
+  bool geared = weaponRank_ >= 5 && reserve_ >= 60 && (armour_ >= 40 || kits_ >= 2);
+  bool searched = matchTime_ - landedAt_ > 90 && armed_ && mag_ + reserve_ >= 40;
+  if (geared || searched) return false;
+  Vec3 me = player_->position();
+  const Zone* z = zone_.get();
+  if (houseGoal_ >= 0) {
+    const Vec3 at = mapHouses[size_t(houseGoal_)].at;
+    if (Flat(me, at) < 2.5f || matchTime_ - houseSince_ > 20 || stuckCount_ > 3) {
+      housesVisited_.push_back(size_t(houseGoal_));
+      houseGoal_ = -1;
+      stuckCount_ = 0;
+      // Inside, a look round the room.
+      lookAroundUntil_ = matchTime_ + 1;
+      nextLookAround_ = matchTime_ + lookAroundEvery;
+    }
+  }
+  if (houseGoal_ < 0) {
+    float best = 110;
+    for (size_t i = 0; i < mapHouses.size(); ++i) {
+      if (std::find(housesVisited_.begin(), housesVisited_.end(), i) != housesVisited_.end())
+        continue;
+      Vec3 at = mapHouses[i].at;
+      if (!InsideNext(at, 5)) continue;
+      if (z && Flat(at, z->CurrentSafeZone.Position) > z->CurrentSafeZone.Radius - 10) continue;
+      float d = Flat(me, at);
+      if (d < best) {
+        best = d;
+        houseGoal_ = int(i);
+      }
+    }
+    houseSince_ = matchTime_;
+  }
+  if (houseGoal_ < 0) return false;
+  Vec3 at = mapHouses[size_t(houseGoal_)].at;
+  WalkTo(at, Flat(me, at) > 15);
+  return true;
+}
+
+// Nothing else to do: waits in a building near the next circle's middle,
+// turning slowly to watch every way in.
+void Autopilot::Hold() {
+  Zone* z = zone_.get();
+  Vec3 me = player_->position();
+  int step = z ? z->CurStep() : 0;
+  if (!hasHoldSpot_ || step != holdStep_) {
+    holdStep_ = step;
+    hasHoldSpot_ = true;
+    Vec3 c = z ? z->NextSafeZone.Position : me;
+    float r = z ? std::max(z->NextSafeZone.Radius, 5.0f) : 30;
+    float best = 1e9f;
+    holdSpot_ = c;
+    for (const MapPlace& h : mapHouses) {
+      float fromMiddle = Flat(h.at, c);
+      if (fromMiddle > r * 0.6f) continue;
+      float cost = fromMiddle + 0.3f * Flat(h.at, me);
+      if (cost < best) {
+        best = cost;
+        holdSpot_ = h.at;
+      }
+    }
+  }
+  if (Flat(me, holdSpot_) > 2.5f) {
+    WalkTo(holdSpot_, Flat(me, holdSpot_) > 30);
+    return;
+  }
+  StopWalking();
+  in_->SetAxis(controls::kMouseX, 0.25f);
+  in_->SetAxis(controls::kMouseY, 0);
 }
 
 // Where the zone sends it: inside the current circle always; inside the next
-// one once that is being shrunk to.
+// one once that is shrunk to, or early, when the countdown is short for the
+// walk there.
 Vec3 Autopilot::ZoneGoal(bool& mustMove) {
   mustMove = false;
   if (!zone_) zone_ = app().FindObjectOfType<Zone>();
@@ -194,176 +387,19 @@ Vec3 Autopilot::ZoneGoal(bool& mustMove) {
   Vec3 me = player_->position();
   const ZoneCircleBase& now = zone->CurrentSafeZone;
   const ZoneCircleBase& next = zone->NextSafeZone;
-  float margin = 6;
-  if (Flat(me, now.Position) > now.Radius - margin ||
-      (zone->IsShrinking() && next.Radius > 0 && Flat(me, next.Position) > next.Radius - margin)) {
+  float left = zone->timer().EndTime - zone->timer().CurrentTime;
+  float outOfNext = next.Radius > 0 ? Flat(me, next.Position) - (next.Radius - 8) : 0;
+  bool late = outOfNext > 0 && (zone->IsShrinking() || left < outOfNext / 4 + 15);
+  if (Flat(me, now.Position) > now.Radius - 6 || late) {
     mustMove = true;
-    return next.Radius > 0 ? next.Position : now.Position;
+    Vec3 c = next.Radius > 0 ? next.Position : now.Position;
+    float r = next.Radius > 0 ? next.Radius : now.Radius;
+    // Into the circle a good way, not to its very middle.
+    Vec3 d{me.x - c.x, 0, me.z - c.z};
+    float l = d.Length();
+    return l > r * 0.5f ? c + d * (r * 0.5f / l) : c;
   }
   return {};
-}
-
-void Autopilot::LookForBots() {
-  Vec3 eye = Eye();
-  Vec3 fwd = camera_->forward();
-  float cosView = std::cos(viewHalfAngle / kRad2Deg);
-  SceneNode* best = nullptr;
-  float bestDist = sightRange;
-  std::erase_if(downed_, [&](const DownedBot& d) { return matchTime_ - d.at > 15; });
-  for (SceneNode* bot : app().FindAllWithTag("Enemy")) {
-    if (!bot->activeInHierarchy()) continue;
-    if (std::any_of(downed_.begin(), downed_.end(),
-                    [&](const DownedBot& d) { return d.bot == bot; }))
-      continue;
-    Vec3 chest = bot->position() + Vec3{0, kChestHeight, 0};
-    Vec3 d = chest - eye;
-    float dist = d.Length();
-    if (dist > bestDist || dist < 0.5f) continue;
-    // The one it fights stays in view while it turns; others must be in front.
-    bool current = bot == target_.get();
-    if (!current && Dot(d * (1.0f / dist), fwd) < cosView) continue;
-    if (!InClearSight(*bot, chest)) continue;
-    best = bot;
-    bestDist = dist;
-  }
-  if (best) {
-    if (best != target_.get()) fireHeld_ = 0;
-    target_ = best;
-    targetSeenAt_ = matchTime_;
-  }
-}
-
-bool Autopilot::NeedsLoot(SceneNode& n) const {
-  if (PickableAmmo* a = n.GetComponent<PickableAmmo>()) {
-    if (a->ground()) return false;
-    // Ammunition for the weapon in hand, or any before it has one.
-    if (!armed_) return true;
-    ShootBehaviour* s = shoot_.get();
-    return s && a->bulletType == s->getCurrentBulletType() && reserve_ < 120;
-  }
-  if (AidKit* k = n.GetComponent<AidKit>())
-    return !k->ground() && kits_ < PlayerHealthManager::kMaxAidkits;
-  if (PickableItem* p = n.GetComponent<PickableItem>()) return !p->ground();
-  if (InteractiveWeapon* w = n.GetComponent<InteractiveWeapon>()) {
-    ShootBehaviour* s = shoot_.get();
-    if (!s || w->node().IsChildOf(*player_)) return false;
-    // Bare hands take any weapon.
-    return !armed_;
-  }
-  return false;
-}
-
-void Autopilot::LookForLoot() {
-  Vec3 eye = Eye();
-  Vec3 fwd = camera_->forward();
-  float cosView = std::cos(viewHalfAngle / kRad2Deg);
-  auto consider = [&](SceneNode& n) {
-    if (!n.activeInHierarchy()) return;
-    if (std::find(lootGivenUp_.begin(), lootGivenUp_.end(), &n) != lootGivenUp_.end()) return;
-    if (std::any_of(lootSeen_.begin(), lootSeen_.end(),
-                    [&](const Ref<SceneNode>& r) { return r.get() == &n; }))
-      return;
-    Vec3 at = n.position() + Vec3{0, 0.3f, 0};
-    Vec3 d = at - eye;
-    float dist = d.Length();
-    if (dist > sightRange * 0.6f) return;
-    if (dist > 3 && Dot(d * (1.0f / dist), fwd) < cosView) return;
-    if (!InClearSight(n, at)) return;
-    lootSeen_.push_back(&n);
-  };
-  for (PickableAmmo* a : app().FindObjectsOfType<PickableAmmo>()) consider(a->node());
-  for (AidKit* k : app().FindObjectsOfType<AidKit>()) consider(k->node());
-  for (PickableItem* p : app().FindObjectsOfType<PickableItem>()) consider(p->node());
-  for (InteractiveWeapon* w : app().FindObjectsOfType<InteractiveWeapon>())
-    if (!w->node().IsChildOf(*player_)) consider(w->node());
-
-  std::erase_if(lootSeen_, [](const Ref<SceneNode>& r) { return !r || !r->activeInHierarchy(); });
-  // The nearest it still needs.
-  SceneNode* best = nullptr;
-  float bestDist = 1e9f;
-  for (auto& r : lootSeen_) {
-    if (!NeedsLoot(*r)) continue;
-    float dist = Flat(player_->position(), r->position());
-    if (dist < bestDist) {
-      best = r.get();
-      bestDist = dist;
-    }
-  }
-  if (best != lootGoal_.get()) {
-    lootGoal_ = best;
-    lootGoalSince_ = matchTime_;
-  }
-}
-
-void Autopilot::TurnCamera(Vec3 at, float gain) {
-  Vec3 d = at - camera_->position();
-  Vec3 f = camera_->forward();
-  float yawErr = DeltaAngle(YawOf(f), YawOf(d));
-  float pitchErr = PitchOf(d) - PitchOf(f);
-  in_->SetAxis(controls::kMouseX, std::clamp(yawErr * gain, -1.0f, 1.0f));
-  in_->SetAxis(controls::kMouseY, std::clamp(pitchErr * gain, -1.0f, 1.0f));
-}
-
-void Autopilot::Fight(SceneNode& bot) {
-  StopWalking();
-  Vec3 chest = bot.position() + Vec3{0, kChestHeight, 0};
-  in_->SetHeld(controls::kAim, true);
-  TurnCamera(chest, 0.08f);
-  Vec3 d = chest - camera_->position();
-  Vec3 f = camera_->forward();
-  float err = std::fabs(DeltaAngle(YawOf(f), YawOf(d))) + std::fabs(PitchOf(d) - PitchOf(f));
-  // Fires in bursts while the sights are on, as a person taps.
-  bool onTarget = err < 2.5f + 40.0f / std::max(d.Length(), 1.0f);
-  fireHeld_ += app().time().deltaTime();
-  bool burst = std::fmod(fireHeld_, 0.9f) < 0.6f;
-  in_->SetHeld(controls::kFire, onTarget && burst && mag_ > 0);
-}
-
-void Autopilot::StopWalking() {
-  in_->SetAxis(controls::kVertical, 0);
-  in_->SetAxis(controls::kHorizontal, 0);
-  in_->SetHeld(controls::kSprint, false);
-}
-
-void Autopilot::WalkTo(Vec3 goal, bool sprint) {
-  Vec3 me = player_->position();
-  // A route on the navigation mesh, planned again now and then.
-  if (Flat(goal, routeGoal_) > 2 || matchTime_ - routeAt_ > 3 || routeNext_ >= route_.size()) {
-    NavMeshPath path;
-    route_.clear();
-    routeNext_ = 0;
-    NavigationWorld& nav = app().System<NavigationWorld>();
-    if (nav.hasNavMesh() && nav.CalculatePath(me, goal, NavAreas::kAllAreas, path, 4) &&
-        path.status != NavMeshPathStatus::PathInvalid)
-      route_ = path.corners;
-    if (route_.empty()) route_.push_back(goal);
-    routeGoal_ = goal;
-    routeAt_ = matchTime_;
-  }
-  while (routeNext_ + 1 < route_.size() && Flat(me, route_[routeNext_]) < 1.2f) ++routeNext_;
-  Vec3 corner = route_[routeNext_];
-  Vec3 d = corner - me;
-  Vec3 f = camera_->forward();
-  float yawErr = DeltaAngle(YawOf(f), YawOf(d));
-  in_->SetAxis(controls::kMouseX, std::clamp(yawErr * 0.05f, -1.0f, 1.0f));
-  // Keeps the view a little below the horizon, where loot lies.
-  in_->SetAxis(controls::kMouseY, std::clamp((-8 - PitchOf(f)) * 0.05f, -1.0f, 1.0f));
-  float ahead = std::cos(yawErr / kRad2Deg);
-  float side = std::sin(yawErr / kRad2Deg);
-  in_->SetAxis(controls::kVertical, std::clamp(ahead * 1.5f, -1.0f, 1.0f));
-  in_->SetAxis(controls::kHorizontal, std::clamp(side * 1.5f, -1.0f, 1.0f));
-  in_->SetHeld(controls::kSprint, sprint && std::fabs(yawErr) < 30);
-
-  // Stuck against something: hop, and choose another way.
-  if (matchTime_ - lastPosAt_ > 2) {
-    if (Flat(me, lastPos_) < 0.6f) {
-      in_->Tap(controls::kJump);
-      hasWanderGoal_ = false;
-      routeAt_ = -100;
-    }
-    lastPos_ = me;
-    lastPosAt_ = matchTime_;
-  }
 }
 
 }  // namespace isl
