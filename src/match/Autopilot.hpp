@@ -1,11 +1,15 @@
 // The autopilot (--autoplay): plays the player's side as a person would,
 // through the controls a person uses (AutopilotInput) and from what a person
 // sees: the menus, the drop buttons and countdown, the HUD values (health,
-// aid kits, the magazine and reserve of the weapon in hand, the live-bot
-// counter), the zone's circles as the maps show them, and characters and
-// loot in front of the camera with a clear line of sight. It never reads a
-// bot's internals. It plans its walks on the navigation mesh, as a person
-// reads the map. At the result it logs one summary line and ends the run.
+// armour, aid kits, the weapons carried and their rounds, the live-bot
+// counter, the warning of a bot near), the zone's circles and the towns and
+// buildings as the maps show them, the plane's course, the marker the game
+// floats over the nearest bot, and characters and loot in front of the
+// camera with a clear line of sight. It never reads a bot's internals. It
+// aims through the look control with a person's limits (turn rate, a moment
+// to react, a hand that misses a little). It plans its walks on the
+// navigation mesh, as a person reads the map. At the result it logs one
+// summary line and ends the run.
 //
 // One per scene (content adds it when the run is on autoplay); what it does
 // follows the scene it is in: it waits out the intro, types a name if asked
@@ -93,7 +97,7 @@ class Autopilot : public Behaviour {
   bool InClearSight(SceneNode& n, Vec3 point) const;
 
   // Fighting and moving (AutopilotFight.cpp).
-  void Fight(SceneNode& bot);
+  void Fight();
   void Flee(Vec3 from);
   void WalkTo(Vec3 goal, bool sprint);
   void TurnCamera(Vec3 at, float gain);
@@ -147,8 +151,7 @@ class Autopilot : public Behaviour {
   float markerSeenAt_ = -100;
   float landedAt_ = -1;
   float nextMarkerSearch_ = 0;
-  const char* doing_ = "";
-  bool hunting_ = false;  // late, few left: it goes looking for them
+  bool hunting_ = false;  // armed well enough: it goes after them
 
   // What it has seen and means to do.
   Ref<SceneNode> target_;

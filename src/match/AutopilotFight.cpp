@@ -4,9 +4,6 @@
 // distance, and walking routes on the navigation mesh.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include "platform/core/Log.hpp"
 
 #include "match/Autopilot.hpp"
 #include "match/AutopilotInput.hpp"
@@ -50,8 +47,7 @@ void Autopilot::TurnCamera(Vec3 at, float gain) {
   in_->SetAxis(controls::kMouseY, std::clamp(pitchErr * gain, -most, most));
 }
 
-void Autopilot::Fight(SceneNode& bot) {
-  (void)bot;
+void Autopilot::Fight() {
   Random& r = in_->random();
   Vec3 me = player_->position();
   // Where it was last seen, carried on by how it moved.
@@ -157,15 +153,6 @@ void Autopilot::Fight(SceneNode& bot) {
   }
   lastMag_ = mag_;
   in_->SetHeld(controls::kFire, fire);
-  if (std::getenv("PILOT_DEBUG") && frames_ % 30 == 0) {
-    char b[200];
-    std::snprintf(b, sizeof b,
-                  "dbg fight t %.1f dist %.1f err %.2f body %.2f since %.2f react %.2f mag %d "
-                  "reach %.0f fire %d pitchErr %.1f",
-                  matchTime_, dist, err, body, since, matchTime_ - targetFirstSeen_, mag_, reach,
-                  fire, PitchOf(d) - PitchOf(f));
-    Log::Message(b);
-  }
 }
 
 void Autopilot::Flee(Vec3 from) {

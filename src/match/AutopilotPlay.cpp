@@ -131,19 +131,9 @@ void Autopilot::Play() {
   float reach = std::min(fireRange, w ? w->range * 0.9f : fireRange);
   bool hurt = hp_ + armour_ < 35;
 
-  if (std::getenv("PILOT_DEBUG") && frames_ % 60 == 0) {
-    char b[240];
-    std::snprintf(b, sizeof b,
-                  "dbg t %.0f doing %s hp %.0f arm %.0f kits %d rank %d/%d mag %d res %d bot %.0f "
-                  "seen %.1f loot %d house %d stuck %d",
-                  matchTime_, doing_, hp_, armour_, kits_, weaponRank_, longRank_, mag_, reserve_,
-                  botDist, matchTime_ - targetSeenAt_, lootGoal_ ? 1 : 0, houseGoal_, stuckCount_);
-    Log::Message(b);
-  }
   if (bot && matchTime_ - targetSeenAt_ < 1.5f) {
     // Breaks off to heal when losing a close fight it can step out of.
     if (loaded && hurt && kits_ > 0 && botDist < keepAway) {
-      doing_ = "disengage";
       Flee(targetPos_);
       return;
     }
@@ -154,8 +144,7 @@ void Autopilot::Play() {
       target_ = nullptr;
       lookAroundUntil_ = matchTime_ + 1;
     } else if (loaded && botDist <= reach) {
-      doing_ = "fight";
-      Fight(*bot);
+      Fight();
       return;
     }
     if (!loaded && botDist < 50) {
@@ -163,7 +152,6 @@ void Autopilot::Play() {
       SceneNode* loot = lootGoal_.get();
       if (!loot || !loot->GetComponent<InteractiveWeapon>() ||
           Flat(me, loot->position()) > botDist * 0.5f) {
-        doing_ = "flee";
         Flee(targetPos_);
         return;
       }
@@ -175,7 +163,6 @@ void Autopilot::Play() {
 
   // Heals when hurt and nobody is in sight, standing still while it works.
   if (matchTime_ < healUntil_) {
-    doing_ = "heal";
     StopWalking();
     in_->SetAxis(controls::kMouseX, 0.3f);  // keeps an eye around meanwhile
     in_->SetAxis(controls::kMouseY, 0);
@@ -198,7 +185,6 @@ void Autopilot::Play() {
     nextLookAround_ = matchTime_ + lookAroundEvery;
   }
   if (matchTime_ < lookAroundUntil_) {
-    doing_ = "look";
     StopWalking();
     in_->SetAxis(controls::kMouseX, 1);
     in_->SetAxis(controls::kMouseY, 0);
@@ -207,7 +193,6 @@ void Autopilot::Play() {
 
   // Out hunting with health to spare, the zone's sting can wait.
   if (mustMove && !(hunting_ && hp_ + armour_ > 50)) {
-    doing_ = "zone";
     WalkTo(zoneGoal, true);
     return;
   }
@@ -219,7 +204,6 @@ void Autopilot::Play() {
       lootGoal_ = nullptr;
     } else if (Flat(me, at) < kPickReach) {
       StopWalking();
-      doing_ = "pick";
       // Takes from the pick-up list; gives up on one that will not come.
       if (matchTime_ >= nextPick_) {
         if (pickItem_ != loot) pickTaps_ = 0;
@@ -233,22 +217,17 @@ void Autopilot::Play() {
       }
       return;
     } else {
-      doing_ = "loot";
       WalkTo(at, Flat(me, at) > 12);
       return;
     }
   }
   // A bot seen far off while the circle is small: go and get it.
   if (bot && loaded && matchTime_ - targetSeenAt_ < 3 && (liveBots_ <= 6 || hunting_)) {
-    doing_ = "hunt";
     WalkTo(targetPos_, false);
     return;
   }
-  doing_ = "explore";
   if (Explore()) return;
-  doing_ = "hunt";
   if (Hunt()) return;
-  doing_ = "hold";
   Hold();
 }
 
@@ -389,7 +368,9 @@ Vec3 Autopilot::ZoneGoal(bool& mustMove) {
   const ZoneCircleBase& next = zone->NextSafeZone;
   float left = zone->timer().EndTime - zone->timer().CurrentTime;
   float outOfNext = next.Radius > 0 ? Flat(me, next.Position) - (next.Radius - 8) : 0;
-  bool late = outOfNext > 0 && (zone->IsShrinking() || left < outOfNext / 4 + 15);
+  // Early, before the countdown runs out, once armed: bare-handed it keeps
+  // looking for a weapon, which the first circles' light sting allows.
+  bool late = outOfNext > 0 && (zone->IsShrinking() || (armed_ && left < outOfNext / 4 + 15));
   if (Flat(me, now.Position) > now.Radius - 6 || late) {
     mustMove = true;
     Vec3 c = next.Radius > 0 ? next.Position : now.Position;
