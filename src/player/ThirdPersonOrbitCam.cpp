@@ -1,16 +1,24 @@
 #include "player/ThirdPersonOrbitCam.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/animation/AnimationDriver.hpp"
 #include "platform/app/Application.hpp"
-#include "platform/input/RawInput.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/scene/SceneNode.hpp"
 #include "player/CharacterProbes.hpp"
 #include "profile/SavePlayerData.hpp"
 
 namespace isl {
+
+namespace {
+// The camera's room: the probe's radius; the pulled-in camera keeps this
+// far short of the scenery it hit, and at least this far from the pivot.
+constexpr float kProbeRadius = 0.2f;
+constexpr float kWallMargin = 0.3f;
+constexpr float kMinBehindPivot = 0.2f;
+}  // namespace
 
 void ThirdPersonOrbitCam::Awake() {
   cam = &node();
@@ -91,11 +99,6 @@ void ThirdPersonOrbitCam::LateUpdate() {
   Place();
   if (!player) return;
   const float dt = app().time().deltaTime();
-  if (RawInput* raw = app().FindSystem<RawInput>()) {
-    // A touch game: the pointer stays free for the on-screen controls.
-    raw->cursorLocked = false;
-    raw->cursorVisible = true;
-  }
   if (!playerAnim) playerAnim = player->GetComponentInChildren<AnimationDriver>(true);
   bool aiming = playerAnim && playerAnim->GetBool("Aim");
 
@@ -114,19 +117,24 @@ void ThirdPersonOrbitCam::LateUpdate() {
 
   if (Camera* c = FindCamera()) c->fieldOfView = Lerp(c->fieldOfView, targetFOV, Clamp01(dt));
 
-  // Scenery between the player's head and the camera pulls the camera in.
+  // Scenery between the pivot and the camera pulls the camera in along
+  // that line, to a little short of the hit and never past the pivot: the
+  // rig puts the camera behind the player, so every point of the line is
+  // behind it too, and a wall close behind cannot put the camera in front.
   // The probe looks towards where the camera wants to be, not where it is:
-  // once pulled in front of the pivot the camera would no longer see the
-  // wall behind it, spring back, see it again, and shake.
+  // a pulled-in camera would otherwise lose the wall, spring back, see it
+  // again, and shake.
   Vec3 offset = targetCamOffset;
   {
-    Vec3 from = player->position() + Vec3::Up() * 2.0f;
-    Vec3 wanted = player->position() + yawRot * smoothPivotOffset + aimRot * targetCamOffset;
-    Vec3 dir = wanted - from;
+    Vec3 from = player->position() + yawRot * smoothPivotOffset;
+    Vec3 dir = aimRot * targetCamOffset;
+    const float reach = dir.Length();
     ProbeHit hit;
-    if (dir.SqrLength() > 1e-8f &&
-        probes::Sphere(app(), from, 0.2f, dir, std::fabs(targetCamOffset.z), probes::kScenery, hit))
-      offset.z = 1.5f - hit.distance;
+    if (reach > 1e-4f &&
+        probes::Sphere(app(), from, kProbeRadius, dir, reach, probes::kScenery, hit)) {
+      float keep = std::max(hit.distance - kWallMargin, std::min(kMinBehindPivot, reach));
+      offset = targetCamOffset * std::min(keep / reach, 1.0f);
+    }
   }
   float k = Clamp01(smooth * dt);
   smoothPivotOffset = Lerp(smoothPivotOffset, targetPivotOffset, k);

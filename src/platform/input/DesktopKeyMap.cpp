@@ -46,6 +46,7 @@ const std::vector<KeyBinding>& DesktopKeyMap::Bindings() {
       Key("E", "E"),
       Key("H", "Aidkit"),
       Key("Escape", "Pause"),
+      Key("M", "Map"),
   };
   return table;
 }
