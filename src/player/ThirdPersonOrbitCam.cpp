@@ -103,9 +103,11 @@ void ThirdPersonOrbitCam::LateUpdate() {
   bool aiming = playerAnim && playerAnim->GetBool("Aim");
 
   TouchControls& in = app().input();
-  float x = Clamp(in.GetAxis(XAxis), -1.0f, 1.0f);
+  // A paused game's view stands still, whatever the pointer does on the menu.
+  const bool paused = app().time().timeScale() == 0;
+  float x = paused ? 0 : Clamp(in.GetAxis(XAxis), -1.0f, 1.0f);
   angleH += x * horizontalAimingSpeed * Sensitivity(aiming, true);
-  float y = Clamp(in.GetAxis(YAxis), -1.0f, 1.0f);
+  float y = paused ? 0 : Clamp(in.GetAxis(YAxis), -1.0f, 1.0f);
   angleV = Clamp(angleV + y * verticalAimingSpeed * Sensitivity(aiming, false), minVerticalAngle,
                  targetMaxVerticalAngle);
   // The kick of this frame may pass the limit; the next frame's clamp brings it back.
