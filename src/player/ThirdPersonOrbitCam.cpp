@@ -8,6 +8,7 @@
 #include "platform/render/Camera.hpp"
 #include "platform/scene/SceneNode.hpp"
 #include "player/CharacterProbes.hpp"
+#include "player/PlayerHealthManager.hpp"
 #include "profile/SavePlayerData.hpp"
 
 namespace isl {
@@ -66,6 +67,19 @@ void ThirdPersonOrbitCam::Place() {
   relCameraPosMag = relCameraPos.Length() - 0.5f;
   angleH = player->eulerAngles().y;
   playerAnim = player->GetComponentInChildren<AnimationDriver>(true);
+  playerHealth = player->GetComponent<PlayerHealthManager>();
+}
+
+void ThirdPersonOrbitCam::ShowDeathView() {
+  deathView_ = true;
+  // The body lies on the ground: the pivot goes down to it, the camera
+  // straight behind and farther out, so the body sits in the middle of the
+  // view with the ground around it.
+  targetPivotOffset = {0, 0.3f, 0};
+  targetCamOffset = {0, 0, -kDeathDistance};
+  targetFOV = defaultFOV;
+  targetMaxVerticalAngle = maxVerticalAngle;
+  recoilAngle = 0;
 }
 
 float ThirdPersonOrbitCam::Sensitivity(bool aiming, bool horizontal) const {
@@ -100,7 +114,10 @@ void ThirdPersonOrbitCam::LateUpdate() {
   if (!player) return;
   const float dt = app().time().deltaTime();
   if (!playerAnim) playerAnim = player->GetComponentInChildren<AnimationDriver>(true);
-  bool aiming = playerAnim && playerAnim->GetBool("Aim");
+  if (!playerHealth) playerHealth = player->GetComponent<PlayerHealthManager>();
+  // Every frame: nothing that runs after the death may move it back.
+  if (playerHealth && playerHealth->KILLED()) ShowDeathView();
+  bool aiming = !deathView_ && playerAnim && playerAnim->GetBool("Aim");
 
   TouchControls& in = app().input();
   // A paused game's view stands still, whatever the pointer does on the menu.
@@ -112,6 +129,7 @@ void ThirdPersonOrbitCam::LateUpdate() {
                  targetMaxVerticalAngle);
   // The kick of this frame may pass the limit; the next frame's clamp brings it back.
   angleV = LerpAngle(angleV, angleV + recoilAngle, Clamp01(10 * dt));
+  if (deathView_) angleV = Lerp(angleV, kDeathPitch, Clamp01(2 * dt));
 
   Quat yawRot = Quat::Euler(0, angleH, 0);
   Quat aimRot = Quat::Euler(-angleV, angleH, 0);

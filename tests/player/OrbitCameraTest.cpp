@@ -2,6 +2,7 @@
 
 #include "content/ProfileObjects.hpp"
 #include "player/ControlNames.hpp"
+#include "player/PlayerHealthManager.hpp"
 #include "player/PlayerTestSupport.hpp"
 #include "profile/SavePlayerData.hpp"
 
@@ -188,3 +189,27 @@ TEST_F(OrbitCameraTest, ACameraHandedOverAsAChildLooksFromTheOrbitPoint) {
 }
 
 }  // namespace
+
+// A dead player's body lies on the ground: the camera rises behind it and
+// looks down on it, the body in the middle of the view, not at the horizon.
+TEST_F(OrbitCameraTest, AfterTheDeathTheCameraLooksDownOnTheBody) {
+  BuildYard();
+  auto* health = player().GetComponent<PlayerHealthManager>();
+  if (!health) health = &player().AddComponent<PlayerHealthManager>();
+  Step();
+  SceneNode& cam = *app->Find("Main Camera");
+  const float aliveHeight = cam.position().y - pos().y;
+  health->TakeDamageOne(1000);
+  ASSERT_TRUE(health->KILLED());
+  Step(150);
+  EXPECT_TRUE(rig.orbit->deathView());
+  const Vec3 body = pos() + Vec3{0, 0.3f, 0};
+  const Vec3 eye = cam.position();
+  EXPECT_GT(eye.y - pos().y, aliveHeight + 0.5f) << "raised above the standing view";
+  EXPECT_LT(cam.forward().y, -0.45f) << "looking down";
+  // The view's centre line passes through the body.
+  Vec3 toBody = body - eye;
+  Vec3 offLine = toBody - cam.forward() * Dot(toBody, cam.forward());
+  EXPECT_LT(offLine.Length(), 0.5f);
+  EXPECT_GT(toBody.Length(), 3.0f) << "far enough to see the body whole";
+}
