@@ -11,6 +11,8 @@
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/UiKit.hpp"
+#include "platform/ui/UiSystem.hpp"
+#include "player/DamageIndicator.hpp"
 #include "player/HandsManager.hpp"
 #include "player/PlayerHealthManager.hpp"
 #include "player/ShootBehaviour.hpp"
@@ -36,6 +38,20 @@ struct HudParts {
   Slider* healthBar = nullptr;
   Text* ammo[kBulletTypeCount] = {};
 };
+
+// Around the screen's middle, outside the crosshair: the red wedge that
+// points to where the last hit came from.
+void AddDamageIndicator(SceneNode& hud, PlayerHealthManager& health) {
+  SceneNode& pivot = uikit::CreateRect(hud, "DamageDirection", {{0.5f, 0.5f}, {0, 0}, {}});
+  UiSprites& sprites = hud.app().System<UiSystem>().sprites();
+  Image& wedge = uikit::CreateImage(pivot, "Wedge", {{0.5f, 0.5f}, {150, 16}, {0, 150}},
+                                    Color{0.95f, 0.12f, 0.1f, 0}, sprites.RoundedRect());
+  wedge.raycastTarget = false;
+  auto& indicator = pivot.AddComponent<DamageIndicator>();
+  indicator.health = &health;
+  indicator.wedge = &wedge;
+  pivot.SetLayerRecursively(kUiLayer);
+}
 
 HudParts BuildHealthHud(SceneNode& hud) {
   HudParts parts;
@@ -138,6 +154,7 @@ SceneNode* BuildPlayerArmament(Scene& scene) {
     health.Ammo_556Text = parts.ammo[2];
     health.Ammo_762Text = parts.ammo[3];
     health.Ammo_12GuageText = parts.ammo[4];
+    AddDamageIndicator(*hud, health);
     // The zone's countdown, where the scene has a zone.
     Zone* zone = zoneDamage.zonePrefab ? zoneDamage.zonePrefab->GetComponent<Zone>() : nullptr;
     SceneNode* timer = hud->Find("Timer");
