@@ -67,18 +67,20 @@ HudParts BuildHealthHud(SceneNode& hud) {
     if (Image* img = fill->GetComponent<Image>()) img->color = {0.9f, 0.92f, 0.9f, 0.95f};
   parts.healthBar = &bar;
   // Under the weapon HUD: the five ammunition pools, each count before its calibre.
-  SceneNode& pools = uikit::CreateRect(hud, "AmmoPools", {{0, 1}, {320, 24}, {180, -172}});
+  // A count takes up to three digits (the pools hold up to 400) on one line.
+  SceneNode& pools = uikit::CreateRect(hud, "AmmoPools", {{0, 1}, {360, 24}, {180, -172}});
   const char* calibres[kBulletTypeCount] = {"9mm", ".45", "5.56", "7.62", "12G"};
   for (int t = 0; t < kBulletTypeCount; ++t) {
     BulletType type{};
     BulletTypeFromInt(t, type);
     SceneNode& cell =
-        uikit::CreateRect(pools, BulletTypeName(type), {{0, 0.5f}, {64, 24}, {t * 64.0f, 0}});
-    Text& count = uikit::CreateText(cell, "Count", "0", 15, {{0, 0.5f}, {30, 20}, {0, 0}},
+        uikit::CreateRect(pools, BulletTypeName(type), {{0, 0.5f}, {72, 24}, {t * 72.0f, 0}});
+    Text& count = uikit::CreateText(cell, "Count", "0", 15, {{0, 0.5f}, {38, 20}, {0, 0}},
                                     TextAnchor::MiddleRight);
     count.bold = true;
+    count.wrap = false;
     count.raycastTarget = false;
-    uikit::CreateText(cell, "Caption", calibres[t], 11, {{0, 0.5f}, {32, 20}, {32, 0}},
+    uikit::CreateText(cell, "Caption", calibres[t], 11, {{0, 0.5f}, {32, 20}, {40, 0}},
                       TextAnchor::MiddleLeft, Color{0.75f, 0.8f, 0.85f})
         .raycastTarget = false;
     parts.ammo[t] = &count;
