@@ -7,7 +7,9 @@
 // look at the numbers comes with a look at what was drawn.
 // Each figure is the best of --repeat rounds (old and new alternate), so a
 // busy machine disturbs the comparison less.
-//   bench_island_views [PREFIX] [QUALITY|all] [--frames N] [--repeat N]
+// With --phases it also says where the main thread's time went in each
+// (processor time by frame phase and runtime system, last round).
+//   bench_island_views [PREFIX] [QUALITY|all] [--frames N] [--repeat N] [--phases]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "content/IslandBuilder.hpp"
 #include "content/Scenes.hpp"
 #include "platform/app/Application.hpp"
+#include "platform/app/FrameProfile.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/render/Png.hpp"
 #include "platform/render/Renderer.hpp"
@@ -31,11 +34,12 @@ using namespace isl;
 namespace {
 
 const char* kUsage =
-    "usage: bench_island_views [PREFIX] [QUALITY|all] [--frames N] [--repeat N]\n"
+    "usage: bench_island_views [PREFIX] [QUALITY|all] [--frames N] [--repeat N] [--phases]\n"
     "  PREFIX   where the frames go as PREFIX-<view>-q<quality>-<way>.png (default island)\n"
     "  QUALITY  0 to 5, or all (default: 0, 2 and 5)\n"
     "  --frames frames timed per view after three warm-up frames (default 8)\n"
-    "  --repeat rounds of old and new; each figure is the best round (default 3)";
+    "  --repeat rounds of old and new; each figure is the best round (default 3)\n"
+    "  --phases also print the main thread's time per frame phase and system";
 
 struct View {
   std::string name;
@@ -84,17 +88,25 @@ std::vector<View> Views(const content::IslandData& d) {
   };
 }
 
-bool ParseArgs(int argc, char** argv, std::string& prefix, std::vector<int>& qualities, int& frames,
-               int& repeat) {
+struct Options {
+  std::string prefix = "island";
+  std::vector<int> qualities = {0, 2, 5};
+  int frames = 8, repeat = 3;
+  bool phases = false;
+};
+
+bool ParseArgs(int argc, char** argv, Options& o) {
   std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--frames" && i + 1 < argc) {
-      frames = std::atoi(argv[++i]);
-      if (frames < 1) return false;
+      o.frames = std::atoi(argv[++i]);
+      if (o.frames < 1) return false;
     } else if (a == "--repeat" && i + 1 < argc) {
-      repeat = std::atoi(argv[++i]);
-      if (repeat < 1) return false;
+      o.repeat = std::atoi(argv[++i]);
+      if (o.repeat < 1) return false;
+    } else if (a == "--phases") {
+      o.phases = true;
     } else if (a == "--help" || a == "-h") {
       std::printf("%s\n", kUsage);
       std::exit(0);
@@ -105,16 +117,16 @@ bool ParseArgs(int argc, char** argv, std::string& prefix, std::vector<int>& qua
     }
   }
   if (positional.size() > 2) return false;
-  if (!positional.empty()) prefix = positional[0];
+  if (!positional.empty()) o.prefix = positional[0];
   if (positional.size() == 2) {
-    qualities.clear();
+    o.qualities.clear();
     if (positional[1] == "all") {
-      for (int q = 0; q < 6; ++q) qualities.push_back(q);
+      for (int q = 0; q < 6; ++q) o.qualities.push_back(q);
     } else {
       char* end = nullptr;
       long q = std::strtol(positional[1].c_str(), &end, 10);
       if (!end || *end || q < 0 || q > 5) return false;
-      qualities.push_back(static_cast<int>(q));
+      o.qualities.push_back(static_cast<int>(q));
     }
   }
   return true;
@@ -123,10 +135,8 @@ bool ParseArgs(int argc, char** argv, std::string& prefix, std::vector<int>& qua
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string prefix = "island";
-  std::vector<int> qualities = {0, 2, 5};
-  int frames = 8, repeat = 3;
-  if (!ParseArgs(argc, argv, prefix, qualities, frames, repeat)) {
+  Options opt;
+  if (!ParseArgs(argc, argv, opt)) {
     std::fprintf(stderr, "%s\n", kUsage);
     return 2;
   }
@@ -147,11 +157,14 @@ int main(int argc, char** argv) {
   }
   app.set_drawing(true);
 
-  std::map<std::string, Figures> results;  // "<view> q<quality> <way>": the best round
+  std::map<std::string, Figures> results;      // "<view> q<quality> <way>": the best round
+  std::map<std::string, FrameProfile> phases;  // the last round's
   std::vector<std::string> order;
-  for (int round = 0; round < repeat; ++round)
+  for (int round = 0; round < opt.repeat; ++round)
     for (const char* way : {"old", "new"}) {
       renderer.SetOptimizedDrawing(std::string(way) == "new");
+      // Both ways see the same match: the zone's circle and the bots' places.
+      app.random().Seed(0x15a7df11ULL);
       app.scenes().LoadSceneNow(app.scenes().IndexOf("level1"));
       app.Step(cfg.fixedFrameTime);  // the scene starts
       const content::IslandData& d = *content::ShippedIsland(app);
@@ -160,29 +173,34 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no main camera\n");
         return 1;
       }
-      for (int q : qualities) {
+      for (int q : opt.qualities) {
         renderer.SetQualityLevel(q);
         for (const View& v : Views(d)) {
           cam->SetPositionAndRotation(v.position, Quat::LookRotation(v.lookAt - v.position));
           for (int i = 0; i < 3; ++i) app.Step(cfg.fixedFrameTime);  // uploads, shadow map
+          char key[64];
+          std::snprintf(key, sizeof key, "%s q%d %s", v.name.c_str(), q, way);
+          FrameProfile& profile = phases[key];
+          profile.seconds.clear();
+          if (opt.phases) app.set_profile(&profile);
           auto t0 = std::chrono::steady_clock::now();
           double c0 = CpuMs();
-          for (int i = 0; i < frames; ++i) app.Step(cfg.fixedFrameTime);
+          for (int i = 0; i < opt.frames; ++i) app.Step(cfg.fixedFrameTime);
           double ms =
               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                   .count() /
-              frames;
-          double cpu = (CpuMs() - c0) / frames;
+              opt.frames;
+          double cpu = (CpuMs() - c0) / opt.frames;
+          app.set_profile(nullptr);
           const RenderStats& s = renderer.stats();
-          char key[64];
-          std::snprintf(key, sizeof key, "%s q%d %s", v.name.c_str(), q, way);
           auto [it, fresh] = results.try_emplace(key, Figures{s.drawCalls, s.triangles, ms, cpu});
           if (fresh) order.push_back(key);
           it->second.ms = std::min(it->second.ms, ms);
           it->second.cpu = std::min(it->second.cpu, cpu);
           if (round > 0) continue;
           PixelImage img;
-          std::string file = prefix + "-" + v.name + "-q" + std::to_string(q) + "-" + way + ".png";
+          std::string file =
+              opt.prefix + "-" + v.name + "-q" + std::to_string(q) + "-" + way + ".png";
           if (renderer.ReadScreen(img).ok) WriteFileBytes(file, EncodePNG(img));
         }
       }
@@ -200,6 +218,20 @@ int main(int argc, char** argv) {
     std::printf("%s draws %.1fx tris %.1fx time %.1fx cpu %.1fx\n", base.c_str(),
                 double(o.draws) / std::max(1, n.draws), double(o.tris) / std::max(1, n.tris),
                 o.ms / std::max(1e-6, n.ms), o.cpu / std::max(1e-6, n.cpu));
+  }
+  if (opt.phases) {
+    std::printf("main thread per frame, ms (last round):\n");
+    for (const std::string& key : order) {
+      std::vector<std::pair<std::string, double>> split(phases[key].seconds.begin(),
+                                                        phases[key].seconds.end());
+      std::sort(split.begin(), split.end(),
+                [](const auto& a, const auto& b) { return a.second > b.second; });
+      std::printf("%s:", key.c_str());
+      for (const auto& [name, sec] : split)
+        if (sec * 1e3 / opt.frames >= 0.05)
+          std::printf(" %s=%.1f", name.c_str(), sec * 1e3 / opt.frames);
+      std::printf("\n");
+    }
   }
   app.set_drawing(false);
   std::filesystem::remove_all(dir);

@@ -182,6 +182,16 @@ bool GlRenderer::Init(std::string& error) {
       error = std::string(p.name) + " shader: " + error;
       return false;
     }
+  const char* shadowDefines[3] = {"", "#define SHADOW 1\n", "#define SHADOW 1\n#define SOFT 1\n"};
+  for (int mode = 0; mode < 3; ++mode)
+    for (int inst = 0; inst < 2; ++inst) {
+      std::string defines = std::string(shadowDefines[mode]) + (inst ? instanced : "");
+      if (!fastLit_[mode][inst].Build(glsl::kFastLitVertex, glsl::kFastLitFragment, error,
+                                      defines.c_str())) {
+        error = "per-face lit shader: " + error;
+        return false;
+      }
+    }
   glGenVertexArrays(1, &emptyVao_);
   auto makeDynamic = [](GLuint& vao, GLuint& vbo, std::initializer_list<int> sizes) {
     glGenVertexArrays(1, &vao);
@@ -527,6 +537,7 @@ void GlRenderer::Gather(Renderer& r, CameraPass& p, RenderStats& stats) {
     Vec3 scale = n.lossyScale();
     DrawItem item{mr,   mesh->get(),        mesh, Mat4::TRS(n.position(), n.rotation(), scale),
                   dist, UniformScale(scale)};
+    item.inShadowMap = p.shadows && SphereVisible(p.lightPlanes, center, radius);
     if (p.shadows && mr->castShadows && !mr->material.transparent() &&
         dist - radius < shadowDistance &&
         (!p.optimized || SphereVisible(p.lightPlanes, center, radius))) {
@@ -672,7 +683,10 @@ void GlRenderer::SetLitUniforms(CameraPass& p) {
   const Environment& env = p.env;
   float fogEnd = std::min(env.fogEnd, p.farZ * 0.95f);
   float fogStart = std::min(env.fogStart, fogEnd * 0.6f);
-  for (GlProgram* prog : {&lit_, &litInstanced_}) {
+  std::vector<GlProgram*> lit = {&lit_, &litInstanced_};
+  for (auto& modes : fastLit_)
+    for (GlProgram& prog : modes) lit.push_back(&prog);
+  for (GlProgram* prog : lit) {
     prog->Use();
     prog->Set("uViewProj", p.viewProj);
     prog->Set("uShadowMatrix", p.shadowMatrix);
@@ -710,14 +724,25 @@ void GlRenderer::SetMaterial(GlProgram& prog, const Material& m) {
     glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::DrawLit(const DrawItem& it, RenderStats& stats) {
+GlProgram& GlRenderer::LitProgram(const CameraPass& p, const Material& m, bool mayBeShadowed,
+                                  bool instanced) {
+  // A lit face seen from behind needs its normal flipped per pixel.
+  bool perFace = p.optimized && (m.unlit || (!m.doubleSided && !m.transparent()));
+  if (!perFace) return instanced ? litInstanced_ : lit_;
+  int shadow = p.shadows && mayBeShadowed && !m.unlit ? (p.quality.softShadows ? 2 : 1) : 0;
+  return fastLit_[shadow][instanced ? 1 : 0];
+}
+
+void GlRenderer::DrawLit(const CameraPass& p, const DrawItem& it, RenderStats& stats) {
   GpuMesh* g = Upload(*it.meshPtr);
   float nm[9];
   NormalMatrix(it.model, nm);
-  lit_.Use();
-  lit_.Set("uModel", it.model);
-  glUniformMatrix3fv(lit_.Loc("uNormalMat"), 1, GL_FALSE, nm);
-  SetMaterial(lit_, it.renderer->material);
+  const Material& m = it.renderer->material;
+  GlProgram& prog = LitProgram(p, m, it.inShadowMap, false);
+  prog.Use();
+  prog.Set("uModel", it.model);
+  glUniformMatrix3fv(prog.Loc("uNormalMat"), 1, GL_FALSE, nm);
+  SetMaterial(prog, m);
   glBindVertexArray(g->vao);
   glDrawArrays(GL_TRIANGLES, 0, g->vertexCount);
   ++stats.drawCalls;
@@ -760,8 +785,11 @@ void GlRenderer::OpaquePass(CameraPass& p, RenderStats& stats) {
     const DrawItem& first = p.opaque[from];
     GpuMesh* g = Upload(*first.meshPtr);
     UploadInstances(p.opaque, from, to);
-    litInstanced_.Use();
-    SetMaterial(litInstanced_, first.renderer->material);
+    bool mayBeShadowed = false;
+    for (size_t k = from; k < to; ++k) mayBeShadowed |= p.opaque[k].inShadowMap;
+    GlProgram& prog = LitProgram(p, first.renderer->material, mayBeShadowed, true);
+    prog.Use();
+    SetMaterial(prog, first.renderer->material);
     glBindVertexArray(g->vao);
     int n = static_cast<int>(to - from);
     glDrawArraysInstanced(GL_TRIANGLES, 0, g->vertexCount, n);
@@ -770,7 +798,7 @@ void GlRenderer::OpaquePass(CameraPass& p, RenderStats& stats) {
     stats.triangles += g->vertexCount / 3 * n;
   };
   DrawRuns(
-      p.opaque, p.optimized, [&](const DrawItem& it) { DrawLit(it, stats); }, many);
+      p.opaque, p.optimized, [&](const DrawItem& it) { DrawLit(p, it, stats); }, many);
 }
 
 void GlRenderer::SeaPass(CameraPass& p, RenderStats& stats) {
@@ -807,7 +835,7 @@ void GlRenderer::SeaPass(CameraPass& p, RenderStats& stats) {
 void GlRenderer::TransparentPass(CameraPass& p, RenderStats& stats) {
   std::sort(p.transparent.begin(), p.transparent.end(),
             [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
-  for (auto& it : p.transparent) DrawLit(it, stats);
+  for (auto& it : p.transparent) DrawLit(p, it, stats);
 }
 
 // Particles: camera-facing quads, additive ones after blended ones.

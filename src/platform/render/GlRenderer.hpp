@@ -32,8 +32,9 @@ struct DrawItem {
   const Mesh* mesh;
   const MeshPtr* meshPtr;
   Mat4 model;
-  float distance;     // from the camera (depth along the view when orthographic)
-  bool uniformScale;  // instanced draws need it: their normals use the model matrix
+  float distance;            // from the camera (depth along the view when orthographic)
+  bool uniformScale;         // instanced draws need it: their normals use the model matrix
+  bool inShadowMap = false;  // its bounds meet the sun's shadow map: it may be shadowed
 };
 
 class GlProgram {
@@ -120,7 +121,10 @@ class GlRenderer {
   void DrawRuns(std::vector<DrawItem>& items, bool instancing, DrawOne&& one, DrawMany&& many);
   void UploadInstances(const std::vector<DrawItem>& items, size_t from, size_t to);
   void SetMaterial(GlProgram& prog, const Material& m);
-  void DrawLit(const DrawItem& it, RenderStats& stats);
+  /// The program that shades `m`: the light way's per-face program where it
+  /// serves (with a shadow lookup only when `mayBeShadowed`), else the full one.
+  GlProgram& LitProgram(const CameraPass& p, const Material& m, bool mayBeShadowed, bool instanced);
+  void DrawLit(const CameraPass& p, const DrawItem& it, RenderStats& stats);
   GpuMesh* Upload(const MeshPtr& mesh);
   GLuint TextureFor(const TexturePtr& tex);
   GlTarget* TargetFor(const Texture& tex);
@@ -128,7 +132,9 @@ class GlRenderer {
   void EnsureShadowMap(int resolution);
   void CollectGarbage();
 
-  GlProgram lit_, litInstanced_, depth_, depthInstanced_, sky_, particle_, post_, overlay_;
+  GlProgram lit_, litInstanced_;
+  GlProgram fastLit_[3][2];  // [no shadow, one tap, 3x3][plain, instanced]
+  GlProgram depth_, depthInstanced_, sky_, particle_, post_, overlay_;
   GLuint instanceVbo_ = 0;           // model matrices of one instanced draw
   std::vector<float> instanceData_;  // reused each draw
   std::vector<float> particleData_;  // reused each pass

@@ -114,6 +114,104 @@ void main() {
 }
 )";
 
+// The light way's lit meshes: every face is flat, so a face's light is the
+// same at each of its corners and the vertex stage works it out once
+// (ambient and sun, already times the colour, and the fog distance). The
+// fragment stage only looks up the shadow (none without SHADOW, one tap or
+// 3x3 with SOFT) and mixes in the fog. Single-sided or unlit materials only:
+// a lit back face would need the flipped normal.
+inline constexpr const char* kFastLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+#ifdef INSTANCED
+layout(location = 3) in mat4 aModel;
+#endif
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform vec4 uColor;
+uniform int uUnlit;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+uniform vec3 uCamPos;
+uniform vec2 uFog;
+uniform int uFogOn;
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
+out vec4 vAmbient;  // what shadow leaves, with the alpha
+out vec3 vSun;      // what the sun adds where it is not shadowed
+out float vFog;     // unclamped: clamped per pixel, exact for a linear ramp
+#ifdef SHADOW
+out vec3 vShadowPos;
+#endif
+void main() {
+#ifdef INSTANCED
+  mat4 model = aModel;
+  mat3 normalMat = mat3(aModel);
+#else
+  mat4 model = uModel;
+  mat3 normalMat = uNormalMat;
+#endif
+  vec4 world = model * vec4(aPos, 1.0);
+  vec3 n = normalize(normalMat * aNormal);
+  vec4 base = uColor * aColor;
+  float facing = max(dot(n, -uSunDir), 0.0);
+  if (uUnlit == 1) {
+    vAmbient = base;
+    vSun = vec3(0.0);
+  } else {
+    vAmbient = vec4(base.rgb * mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5), base.a);
+    vSun = base.rgb * uSunColor * facing;
+  }
+  vFog = uFogOn == 1 ? (length(world.xyz - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 0.001) : 0.0;
+#ifdef SHADOW
+  // The sun's view is orthographic (w is 1). Looked up off the surface and
+  // with the same slope bias as the full shader.
+  vec4 sp = uShadowMatrix * (world + vec4(n * uShadowNormalOffset, 0.0));
+  vShadowPos = vec3(sp.xy, sp.z - (0.00008 + 0.00016 * (1.0 - facing)));
+#endif
+  gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* kFastLitFragment = R"(#version 330 core
+in vec4 vAmbient;
+in vec3 vSun;
+in float vFog;
+uniform vec3 uFogColor;
+#ifdef SHADOW
+in vec3 vShadowPos;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+#endif
+out vec4 fragColor;
+void main() {
+  vec3 color = vAmbient.rgb;
+#ifdef SHADOW
+  vec3 p = vShadowPos;
+  float lit = 1.0;
+  if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
+#ifdef SOFT
+    lit = 0.0;
+    for (int x = -1; x <= 1; ++x)
+      for (int y = -1; y <= 1; ++y)
+        lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z));
+    lit /= 9.0;
+#else
+    lit = texture(uShadowMap, p);
+#endif
+  }
+  color += vSun * lit;
+#else
+  color += vSun;
+#endif
+  fragColor = vec4(mix(color, uFogColor, clamp(vFog, 0.0, 1.0)), vAmbient.a);
+}
+)";
+
 inline constexpr const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 #ifdef INSTANCED
