@@ -170,6 +170,49 @@ TEST_F(LightDrawingTest, LevelsOfDetailAndCullDistanceFollowTheNearestPoint) {
   EXPECT_EQ(trianglesAt(400 * k + 2), full);
 }
 
+// A map camera drawn every third frame by the light way: the other frames
+// skip it and its texture still shows the last picture; the plain way and
+// a read-back draw it every time.
+TEST_F(LightDrawingTest, ACameraDrawnLessOftenKeepsItsPicture) {
+  auto target = std::make_shared<Texture>(32, 32, true);
+  LoadScene([&](Scene& scene) {
+    SceneNode& cam = scene.CreateNode("Main Camera");
+    cam.set_tag("MainCamera");
+    cam.AddComponent<Camera>();
+    SceneNode& map = scene.CreateNode("Map Camera");
+    auto& c = map.AddComponent<Camera>();
+    c.targetTexture = target;
+    c.clearFlags = CameraClear::SolidColor;
+    c.clearColor = {1, 0, 0, 1};
+    c.drawEvery = 3;
+  });
+  Renderer& r = app->System<Renderer>();
+  auto camerasOver = [&](int frames) {
+    int n = 0;
+    for (int i = 0; i < frames; ++i) {
+      Step(1);
+      n += r.stats().cameras;
+    }
+    return n;
+  };
+  camerasOver(1);
+  EXPECT_EQ(camerasOver(6), 6 + 2);
+  Texture read(1, 1);
+  ASSERT_TRUE(r.ReadPixels(*target, read).ok);
+  EXPECT_EQ(read.pixels()[0], 255);
+  EXPECT_EQ(read.pixels()[1], 0);
+  r.SetOptimizedDrawing(false);
+  EXPECT_EQ(camerasOver(6), 12);
+  // Turned off and on: drawn at once, its texture may have lost the picture.
+  r.SetOptimizedDrawing(true);
+  Camera* map = app->Find("Map Camera")->GetComponent<Camera>();
+  map->set_enabled(false);
+  camerasOver(1);
+  map->set_enabled(true);
+  camerasOver(1);
+  EXPECT_EQ(map->lastDrawnFrame, r.stats().frames - 1);
+}
+
 class StaticBatchTest : public test::AppFixture {};
 
 TEST_F(StaticBatchTest, MergesByCellAndLookAndKeepsTheOriginalsNodes) {
