@@ -9,7 +9,9 @@
 // busy machine disturbs the comparison less.
 // With --phases it also says where the main thread's time went in each
 // (processor time by frame phase and runtime system, last round).
+// Draw and triangle counts are those of the busiest timed frame.
 //   bench_island_views [PREFIX] [QUALITY|all] [--frames N] [--repeat N] [--phases]
+//                      [--view NAME] [--way old|new]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -35,11 +37,13 @@ namespace {
 
 const char* kUsage =
     "usage: bench_island_views [PREFIX] [QUALITY|all] [--frames N] [--repeat N] [--phases]\n"
+    "                          [--view above|town|beach] [--way old|new]\n"
     "  PREFIX   where the frames go as PREFIX-<view>-q<quality>-<way>.png (default island)\n"
     "  QUALITY  0 to 5, or all (default: 0, 2 and 5)\n"
     "  --frames frames timed per view after three warm-up frames (default 8)\n"
     "  --repeat rounds of old and new; each figure is the best round (default 3)\n"
-    "  --phases also print the main thread's time per frame phase and system";
+    "  --phases also print the main thread's time per frame phase and system\n"
+    "  --view, --way  only that view or way (to profile one; no ratios without both ways)";
 
 struct View {
   std::string name;
@@ -93,6 +97,7 @@ struct Options {
   std::vector<int> qualities = {0, 2, 5};
   int frames = 8, repeat = 3;
   bool phases = false;
+  std::string view, way;  // only this view, only this way (for profiling)
 };
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -107,6 +112,11 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       if (o.repeat < 1) return false;
     } else if (a == "--phases") {
       o.phases = true;
+    } else if (a == "--view" && i + 1 < argc) {
+      o.view = argv[++i];
+    } else if (a == "--way" && i + 1 < argc) {
+      o.way = argv[++i];
+      if (o.way != "old" && o.way != "new") return false;
     } else if (a == "--help" || a == "-h") {
       std::printf("%s\n", kUsage);
       std::exit(0);
@@ -162,6 +172,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> order;
   for (int round = 0; round < opt.repeat; ++round)
     for (const char* way : {"old", "new"}) {
+      if (!opt.way.empty() && opt.way != way) continue;
       renderer.SetOptimizedDrawing(std::string(way) == "new");
       // Both ways see the same match: the zone's circle and the bots' places.
       app.random().Seed(0x15a7df11ULL);
@@ -176,6 +187,7 @@ int main(int argc, char** argv) {
       for (int q : opt.qualities) {
         renderer.SetQualityLevel(q);
         for (const View& v : Views(d)) {
+          if (!opt.view.empty() && opt.view != v.name) continue;
           cam->SetPositionAndRotation(v.position, Quat::LookRotation(v.lookAt - v.position));
           for (int i = 0; i < 3; ++i) app.Step(cfg.fixedFrameTime);  // uploads, shadow map
           char key[64];
@@ -185,15 +197,20 @@ int main(int argc, char** argv) {
           if (opt.phases) app.set_profile(&profile);
           auto t0 = std::chrono::steady_clock::now();
           double c0 = CpuMs();
-          for (int i = 0; i < opt.frames; ++i) app.Step(cfg.fixedFrameTime);
+          // The busiest frame's counts: a map camera may draw only every few frames.
+          int draws = 0, tris = 0;
+          for (int i = 0; i < opt.frames; ++i) {
+            app.Step(cfg.fixedFrameTime);
+            draws = std::max(draws, renderer.stats().drawCalls);
+            tris = std::max(tris, renderer.stats().triangles);
+          }
           double ms =
               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                   .count() /
               opt.frames;
           double cpu = (CpuMs() - c0) / opt.frames;
           app.set_profile(nullptr);
-          const RenderStats& s = renderer.stats();
-          auto [it, fresh] = results.try_emplace(key, Figures{s.drawCalls, s.triangles, ms, cpu});
+          auto [it, fresh] = results.try_emplace(key, Figures{draws, tris, ms, cpu});
           if (fresh) order.push_back(key);
           it->second.ms = std::min(it->second.ms, ms);
           it->second.cpu = std::min(it->second.cpu, cpu);
@@ -214,6 +231,7 @@ int main(int argc, char** argv) {
   for (const std::string& key : order) {
     if (key.size() < 4 || key.compare(key.size() - 3, 3, "new") != 0) continue;
     std::string base = key.substr(0, key.size() - 3);
+    if (!results.count(base + "old")) continue;
     const Figures &o = results[base + "old"], &n = results[key];
     std::printf("%s draws %.1fx tris %.1fx time %.1fx cpu %.1fx\n", base.c_str(),
                 double(o.draws) / std::max(1, n.draws), double(o.tris) / std::max(1, n.tris),

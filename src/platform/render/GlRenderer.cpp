@@ -174,6 +174,7 @@ bool GlRenderer::Init(std::string& error) {
       {&depth_, glsl::kDepthVertex, glsl::kDepthFragment, "depth", nullptr},
       {&depthInstanced_, glsl::kDepthVertex, glsl::kDepthFragment, "instanced depth", instanced},
       {&sky_, glsl::kSkyVertex, glsl::kSkyFragment, "sky", nullptr},
+      {&fastSky_, glsl::kFastSkyVertex, glsl::kFastSkyFragment, "light sky", nullptr},
       {&particle_, glsl::kParticleVertex, glsl::kParticleFragment, "particle", nullptr},
       {&post_, glsl::kPostVertex, glsl::kPostFragment, "post", nullptr},
       {&overlay_, glsl::kOverlayVertex, glsl::kOverlayFragment, "overlay", nullptr}};
@@ -183,15 +184,17 @@ bool GlRenderer::Init(std::string& error) {
       return false;
     }
   const char* shadowDefines[3] = {"", "#define SHADOW 1\n", "#define SHADOW 1\n#define SOFT 1\n"};
-  for (int mode = 0; mode < 3; ++mode)
-    for (int inst = 0; inst < 2; ++inst) {
-      std::string defines = std::string(shadowDefines[mode]) + (inst ? instanced : "");
-      if (!fastLit_[mode][inst].Build(glsl::kFastLitVertex, glsl::kFastLitFragment, error,
-                                      defines.c_str())) {
-        error = "per-face lit shader: " + error;
-        return false;
+  for (int sides = 0; sides < 2; ++sides)
+    for (int mode = 0; mode < 3; ++mode)
+      for (int inst = 0; inst < 2; ++inst) {
+        std::string defines = std::string(shadowDefines[mode]) + (inst ? instanced : "") +
+                              (sides ? "#define TWO_SIDED 1\n" : "");
+        if (!fastLit_[sides][mode][inst].Build(glsl::kFastLitVertex, glsl::kFastLitFragment, error,
+                                               defines.c_str())) {
+          error = "per-face lit shader: " + error;
+          return false;
+        }
       }
-    }
   glGenVertexArrays(1, &emptyVao_);
   auto makeDynamic = [](GLuint& vao, GLuint& vbo, std::initializer_list<int> sizes) {
     glGenVertexArrays(1, &vao);
@@ -383,7 +386,7 @@ void GlRenderer::BeginFrame(int w, int h, float time) {
 
 void GlRenderer::BeginScreen() {
   scene_.Resize(screenW_, screenH_, true);
-  final_.Resize(screenW_, screenH_, false);
+  final_.Resize(screenW_, screenH_, true);  // with depth too: the two may swap
   glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
   glViewport(0, 0, scene_.width, scene_.height);
   glClearColor(0, 0, 0, 1);
@@ -646,7 +649,9 @@ void GlRenderer::Clear(CameraPass& p) {
   glViewport(0, 0, p.target->width, p.target->height);
   glDepthMask(GL_TRUE);
   const Camera& cam = p.cam;
-  if (cam.clearFlags == CameraClear::SolidColor) {
+  // The light way's sky covers every pixel the scene leaves empty: depth is all it clears.
+  if (cam.clearFlags == CameraClear::SolidColor ||
+      (cam.clearFlags == CameraClear::Sky && !p.optimized)) {
     glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, cam.clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else {
@@ -665,13 +670,14 @@ void GlRenderer::SkyPass(CameraPass& p, RenderStats& stats) {
   }
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  sky_.Use();
-  sky_.Set("uInvViewProj", p.viewProj.Inverse());
-  sky_.Set("uZenith", Rgb(p.env.skyZenith));
-  sky_.Set("uHorizon", Rgb(p.env.skyHorizon));
-  sky_.Set("uGround", Rgb(p.env.skyGround));
-  sky_.Set("uSunDir", p.sunDir);
-  sky_.Set("uSunColor", Rgb(p.env.sunColor));
+  GlProgram& sky = p.optimized ? fastSky_ : sky_;
+  sky.Use();
+  sky.Set("uInvViewProj", p.viewProj.Inverse());
+  sky.Set("uZenith", Rgb(p.env.skyZenith));
+  sky.Set("uHorizon", Rgb(p.env.skyHorizon));
+  sky.Set("uGround", Rgb(p.env.skyGround));
+  sky.Set("uSunDir", p.sunDir);
+  sky.Set("uSunColor", Rgb(p.env.sunColor));
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.drawCalls;
@@ -684,8 +690,9 @@ void GlRenderer::SetLitUniforms(CameraPass& p) {
   float fogEnd = std::min(env.fogEnd, p.farZ * 0.95f);
   float fogStart = std::min(env.fogStart, fogEnd * 0.6f);
   std::vector<GlProgram*> lit = {&lit_, &litInstanced_};
-  for (auto& modes : fastLit_)
-    for (GlProgram& prog : modes) lit.push_back(&prog);
+  for (auto& sides : fastLit_)
+    for (auto& modes : sides)
+      for (GlProgram& prog : modes) lit.push_back(&prog);
   for (GlProgram* prog : lit) {
     prog->Use();
     prog->Set("uViewProj", p.viewProj);
@@ -726,11 +733,13 @@ void GlRenderer::SetMaterial(GlProgram& prog, const Material& m) {
 
 GlProgram& GlRenderer::LitProgram(const CameraPass& p, const Material& m, bool mayBeShadowed,
                                   bool instanced) {
-  // A lit face seen from behind needs its normal flipped per pixel.
-  bool perFace = p.optimized && (m.unlit || (!m.doubleSided && !m.transparent()));
+  // Lit glass (both sides, blended) is rare enough for the full program.
+  bool perFace = p.optimized && (m.unlit || !m.transparent());
   if (!perFace) return instanced ? litInstanced_ : lit_;
   int shadow = p.shadows && mayBeShadowed && !m.unlit ? (p.quality.softShadows ? 2 : 1) : 0;
-  return fastLit_[shadow][instanced ? 1 : 0];
+  // An unlit face looks the same from either side.
+  int sides = m.doubleSided && !m.unlit ? 1 : 0;
+  return fastLit_[sides][shadow][instanced ? 1 : 0];
 }
 
 void GlRenderer::DrawLit(const CameraPass& p, const DrawItem& it, RenderStats& stats) {
@@ -879,11 +888,8 @@ void GlRenderer::FinishScreen(const ColorCorrectionCurves* curves, bool copyWhen
   if (!scene_.fbo) BeginScreen();
   bool on = curves && curves->isActiveAndEnabled();
   if (!on && copyWhenPlain) {
-    // No grading: a copy costs less than a full-screen shading pass.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final_.fbo);
-    glBlitFramebuffer(0, 0, scene_.width, scene_.height, 0, 0, final_.width, final_.height,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // No grading: the scene image is the final one (the two swap; both have depth).
+    scene_.Swap(final_);
     glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
     return;
   }

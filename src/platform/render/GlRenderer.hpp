@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/render/Mat4.hpp"
@@ -62,8 +63,19 @@ class GlProgram {
 struct GlTarget {
   GLuint fbo = 0, color = 0, depth = 0;
   int width = 0, height = 0;
+  GlTarget() = default;
+  GlTarget(const GlTarget&) = delete;
+  GlTarget& operator=(const GlTarget&) = delete;
   ~GlTarget();
   bool Resize(int w, int h, bool withDepth);
+  /// Trades GL objects with `o` (each still owns what it holds).
+  void Swap(GlTarget& o) {
+    std::swap(fbo, o.fbo);
+    std::swap(color, o.color);
+    std::swap(depth, o.depth);
+    std::swap(width, o.width);
+    std::swap(height, o.height);
+  }
 };
 
 class GlRenderer {
@@ -133,8 +145,8 @@ class GlRenderer {
   void CollectGarbage();
 
   GlProgram lit_, litInstanced_;
-  GlProgram fastLit_[3][2];  // [no shadow, one tap, 3x3][plain, instanced]
-  GlProgram depth_, depthInstanced_, sky_, particle_, post_, overlay_;
+  GlProgram fastLit_[2][3][2];  // [one side, two][no shadow, one tap, 3x3][plain, instanced]
+  GlProgram depth_, depthInstanced_, sky_, fastSky_, particle_, post_, overlay_;
   GLuint instanceVbo_ = 0;           // model matrices of one instanced draw
   std::vector<float> instanceData_;  // reused each draw
   std::vector<float> particleData_;  // reused each pass
