@@ -1,7 +1,7 @@
 # Fails the build when a file of src/platform/<module>/ includes a header of
 # a module it does not declare, a game header, or a library's header outside
 # the module that owns that library; and when the declared modules form a
-# cycle other than the pending edges listed. Run by the build (see
+# cycle. Run by the build (see
 # src/CMakeLists.txt) with -DSRC=<src dir> -DSTAMP=<file> and the table below.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/ModuleTable.cmake)
@@ -39,15 +39,10 @@ foreach(rel ${files})
   endforeach()
 endforeach()
 
-# The declared graph without the pending edges must have no cycle (Kahn).
+# The declared graph must have no cycle (Kahn).
 set(nodes ${ISL_MODULES})
 foreach(m ${nodes})
-  set(deps_${m} "")
-  foreach(d ${ISL_MODULE_${m}})
-    if(NOT "${m}>${d}" IN_LIST ISL_PENDING_EDGES)
-      list(APPEND deps_${m} ${d})
-    endif()
-  endforeach()
+  set(deps_${m} ${ISL_MODULE_${m}})
 endforeach()
 set(done "")
 set(progress TRUE)

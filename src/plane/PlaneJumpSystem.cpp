@@ -9,6 +9,7 @@
 #include "platform/app/Application.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/input/RawInput.hpp"
+#include "platform/input/TouchControls.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/MeshRenderer.hpp"
