@@ -2,9 +2,13 @@
 # a module it does not declare, a game header, or a library's header outside
 # the module that owns that library; and when the declared modules form a
 # cycle. Run by the build (see
-# src/CMakeLists.txt) with -DSRC=<src dir> -DSTAMP=<file> and the table below.
+# src/CMakeLists.txt) with -DSRC=<src dir> -DSTAMP=<file>; -DTABLE=<file>
+# checks against another table than cmake/ModuleTable.cmake (its tests).
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/ModuleTable.cmake)
+if(NOT TABLE)
+  set(TABLE ${CMAKE_CURRENT_LIST_DIR}/ModuleTable.cmake)
+endif()
+include(${TABLE})
 
 set(errors "")
 file(GLOB_RECURSE files RELATIVE ${SRC}/platform ${SRC}/platform/*.hpp ${SRC}/platform/*.cpp)
