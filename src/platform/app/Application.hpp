@@ -58,6 +58,9 @@ class Application final : public SceneHost {
   /// platform/input/TouchControls.hpp.
   template <class Controls = TouchControls>
   Controls& input() {
+    static_assert(
+        requires { sizeof(Controls); },
+        "app().input() needs #include \"platform/input/TouchControls.hpp\"");
     return System<Controls>();
   }
   SceneManager& scenes() { return scenes_; }
