@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSource.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/input/RawInput.hpp"
+#include "platform/input/TouchControls.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/MeshRenderer.hpp"

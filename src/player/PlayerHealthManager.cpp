@@ -9,6 +9,7 @@
 #include "platform/app/RuntimeSystem.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/audio/AudioSystem.hpp"
+#include "platform/input/TouchControls.hpp"
 #include "platform/scene/SceneNode.hpp"
 #include "platform/ui/Slider.hpp"
 #include "platform/ui/Text.hpp"
