@@ -219,6 +219,11 @@ MeshPtr MakeTerrainChunkMesh(const IslandData& d, int i0, int j0, int cells, int
                    colour ? *colour : TerrainColor(d, (a + b + c) / 3.0f + corner, n.Normalized()));
   };
   int i1 = std::min(i0 + cells, last), j1 = std::min(j0 + cells, last);
+  // Exactly the room it needs: the chunks stay in memory for the whole match.
+  const size_t across = size_t(std::max(0, i1 - i0) + step - 1) / step;
+  const size_t down = size_t(std::max(0, j1 - j0) + step - 1) / step;
+  const size_t skirtTris = skirt > 0 ? 4 * 2 * (across + down) : 0;
+  m->vertices.reserve(3 * (2 * across * down + skirtTris));
   for (int j = j0; j < j1; j += step)
     for (int i = i0; i < i1; i += step) {
       int ni = std::min(i + step, i1), nj = std::min(j + step, j1);

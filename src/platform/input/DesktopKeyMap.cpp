@@ -2,10 +2,8 @@
 
 #include "platform/app/Application.hpp"
 #include "platform/input/PointerInput.hpp"
+#include "platform/input/PointerRouter.hpp"
 #include "platform/input/RawInput.hpp"
-#include "platform/input/TouchLookArea.hpp"
-#include "platform/scene/SceneNode.hpp"
-#include "platform/ui/UiSystem.hpp"
 
 namespace isl {
 
@@ -46,6 +44,7 @@ const std::vector<KeyBinding>& DesktopKeyMap::Bindings() {
       Key("E", "E"),
       Key("H", "Aidkit"),
       Key("Escape", "Pause"),
+      Key("M", "Map"),
   };
   return table;
 }
@@ -60,18 +59,17 @@ DesktopKeyMap::~DesktopKeyMap() {
 }
 
 void DesktopKeyMap::Sample(InputFrame& frame, int frameCount) {
-  UiSystem* ui = app_.FindSystem<UiSystem>();
+  PointerRouter* ui = app_.FindSystem<PointerRouter>();
   if (ui) ui->RouteFrame(frameCount);
   if (raw_.overlayOwnsInput) return;
   bool typing = ui && ui->textInputActive();
-  // The look area stands in for the view under the touch controls: a mouse
-  // press there fires and turns the view, as anywhere off the widgets.
-  SceneNode* pressedOn = ui ? ui->PressedOn(0) : nullptr;
-  bool onLookArea = pressedOn && pressedOn->GetComponent<TouchLookArea>();
-  bool mouseOnUi = ui && ui->IsPointerOverUi(0) && !onLookArea;
+  bool mouseOnUi = ui && ui->PointerTakenByUi(0);
   bool mouseLeft = false;
   for (const RawPointer& p : raw_.pointers)
     if (p.id == 0 && !p.isTouch) mouseLeft = p.down;
+  // A captured mouse looks around as it moves; a free pointer only while
+  // dragged, as a finger does, so reaching for a menu turns nothing.
+  const bool mouseLooks = raw_.cursorLocked || mouseLeft || raw_.mouseRight;
 
   auto addAxis = [&](const std::string& name, float v) {
     if (v == 0) return;
@@ -97,10 +95,10 @@ void DesktopKeyMap::Sample(InputFrame& frame, int frameCount) {
         break;
       // Dragging a widget (a slider) with the mouse does not turn the view.
       case D::MouseMotionX:
-        axis = mouseLeft && mouseOnUi ? 0 : raw_.mouseDelta.x * b.value;
+        axis = !mouseLooks || (mouseLeft && mouseOnUi) ? 0 : raw_.mouseDelta.x * b.value;
         break;
       case D::MouseMotionY:
-        axis = mouseLeft && mouseOnUi ? 0 : raw_.mouseDelta.y * b.value;
+        axis = !mouseLooks || (mouseLeft && mouseOnUi) ? 0 : raw_.mouseDelta.y * b.value;
         break;
     }
     if (b.isAxis)

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -31,11 +32,17 @@ struct DetailDel {
   void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
 };
 
-// Triangles binned by the tiles their (border-grown) footprint touches.
+// Triangles binned by the tiles their (border-grown) footprint touches, in
+// one array: tile t's triangles are tris[start[t]] .. tris[start[t + 1] - 1].
 struct TileBins {
-  int tw = 0, th = 0;
-  std::vector<std::vector<int>> bins;
+  std::vector<int> start;
+  std::vector<int> tris;
 };
+
+// Concurrent tile builds when the settings leave it open: each one holds a
+// tile's voxel fields (about a megabyte), and past a few workers the build
+// gains little while the peak memory keeps growing.
+constexpr int kDefaultBuildThreads = 4;
 
 struct Shared {
   const NavMeshInput* input;
@@ -43,8 +50,10 @@ struct Shared {
   float bmin[3], bmax[3];
   int tw, th;
   TileBins bins;
-  std::vector<float> verts;
-  std::vector<int> tris;
+  // The input's own arrays, read in Recast's layout (no copy of the level).
+  const float* verts = nullptr;
+  int nverts = 0;
+  const int* tris = nullptr;
   std::vector<unsigned char> areas;  // per triangle, walkable or not
   // Off-mesh connections in Detour's layout.
   std::vector<float> linkVerts, linkRad;
@@ -67,23 +76,23 @@ bool BuildTile(const Shared& s, rcContext& ctx, int tx, int ty, TileBlob& out, i
   cfg.bmax[0] += cfg.borderSize * cfg.cs;
   cfg.bmax[2] += cfg.borderSize * cfg.cs;
 
-  const std::vector<int>& triList = s.bins.bins[ty * s.tw + tx];
-  if (triList.empty()) return true;
+  const int* triList = s.bins.tris.data() + s.bins.start[ty * s.tw + tx];
+  const int ntris = s.bins.start[ty * s.tw + tx + 1] - s.bins.start[ty * s.tw + tx];
+  if (ntris == 0) return true;
 
   std::unique_ptr<rcHeightfield, HeightfieldDel> hf(rcAllocHeightfield());
   if (!hf ||
       !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
     return false;
-  std::vector<int> tris(triList.size() * 3);
-  std::vector<unsigned char> areas(triList.size());
-  for (size_t i = 0; i < triList.size(); ++i) {
+  std::vector<int> tris(size_t(ntris) * 3);
+  std::vector<unsigned char> areas(ntris);
+  for (int i = 0; i < ntris; ++i) {
     int t = triList[i];
-    std::memcpy(&tris[i * 3], &s.tris[t * 3], 3 * sizeof(int));
+    std::memcpy(&tris[size_t(i) * 3], &s.tris[size_t(t) * 3], 3 * sizeof(int));
     areas[i] = s.areas[t];
   }
-  const int nverts = static_cast<int>(s.verts.size() / 3);
-  if (!rcRasterizeTriangles(&ctx, s.verts.data(), nverts, tris.data(), areas.data(),
-                            static_cast<int>(triList.size()), *hf, cfg.walkableClimb))
+  if (!rcRasterizeTriangles(&ctx, s.verts, s.nverts, tris.data(), areas.data(), ntris, *hf,
+                            cfg.walkableClimb))
     return false;
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
@@ -196,9 +205,14 @@ BuiltNavMesh BuildNavMeshTiles(const NavMeshInput& input) {
   // Geometry bounds.
   s.bmin[0] = s.bmin[1] = s.bmin[2] = 1e30f;
   s.bmax[0] = s.bmax[1] = s.bmax[2] = -1e30f;
-  s.verts.reserve(input.vertices.size() * 3);
+  static_assert(sizeof(Vec3) == 3 * sizeof(float), "Recast reads the vertices as floats");
+  static_assert(sizeof(uint32_t) == sizeof(int), "Recast reads the indices as ints");
+  if (input.vertices.size() >= size_t(std::numeric_limits<int>::max()) ||
+      input.indices.size() >= size_t(std::numeric_limits<int>::max())) {
+    out.error = "too much input geometry";
+    return out;
+  }
   for (Vec3 v : input.vertices) {
-    s.verts.insert(s.verts.end(), {v.x, v.y, v.z});
     s.bmin[0] = std::min(s.bmin[0], v.x);
     s.bmin[1] = std::min(s.bmin[1], v.y);
     s.bmin[2] = std::min(s.bmin[2], v.z);
@@ -207,15 +221,14 @@ BuiltNavMesh BuildNavMeshTiles(const NavMeshInput& input) {
     s.bmax[2] = std::max(s.bmax[2], v.z);
   }
   const size_t ntris = input.indices.size() / 3;
-  s.tris.reserve(ntris * 3);
-  for (size_t i = 0; i < ntris * 3; ++i) {
-    uint32_t idx = input.indices[i];
-    if (idx >= input.vertices.size()) {
+  for (size_t i = 0; i < ntris * 3; ++i)
+    if (input.indices[i] >= input.vertices.size()) {
       out.error = "triangle index out of range";
       return out;
     }
-    s.tris.push_back(static_cast<int>(idx));
-  }
+  s.verts = reinterpret_cast<const float*>(input.vertices.data());
+  s.nverts = static_cast<int>(input.vertices.size());
+  s.tris = reinterpret_cast<const int*>(input.indices.data());
 
   rcConfig& cfg = s.base;
   std::memset(&cfg, 0, sizeof cfg);
@@ -266,31 +279,44 @@ BuiltNavMesh BuildNavMeshTiles(const NavMeshInput& input) {
   s.areas.assign(ntris, RC_NULL_AREA);
   {
     rcContext ctx(false);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, s.verts.data(),
-                            static_cast<int>(input.vertices.size()), s.tris.data(),
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, s.verts, s.nverts, s.tris,
                             static_cast<int>(ntris), s.areas.data());
   }
-  // Bin triangles into tiles (with the border each tile also reads).
-  s.bins.tw = s.tw;
-  s.bins.th = s.th;
-  s.bins.bins.resize(tileCount);
+  // Bin triangles into tiles (with the border each tile also reads): count,
+  // then fill, so the bins take exactly the room they need.
   const float tcs = cfg.tileSize * cfg.cs;
   const float border = cfg.borderSize * cfg.cs;
-  for (size_t t = 0; t < ntris; ++t) {
+  auto tileRange = [&](size_t t, int& x0, int& x1, int& z0, int& z1) {
     float lox = 1e30f, loz = 1e30f, hix = -1e30f, hiz = -1e30f;
     for (int k = 0; k < 3; ++k) {
-      const float* v = &s.verts[s.tris[t * 3 + k] * 3];
+      const float* v = &s.verts[size_t(s.tris[t * 3 + k]) * 3];
       lox = std::min(lox, v[0]);
       hix = std::max(hix, v[0]);
       loz = std::min(loz, v[2]);
       hiz = std::max(hiz, v[2]);
     }
-    int x0 = std::max(0, static_cast<int>(std::floor((lox - border - s.bmin[0]) / tcs)));
-    int x1 = std::min(s.tw - 1, static_cast<int>(std::floor((hix + border - s.bmin[0]) / tcs)));
-    int z0 = std::max(0, static_cast<int>(std::floor((loz - border - s.bmin[2]) / tcs)));
-    int z1 = std::min(s.th - 1, static_cast<int>(std::floor((hiz + border - s.bmin[2]) / tcs)));
+    x0 = std::max(0, static_cast<int>(std::floor((lox - border - s.bmin[0]) / tcs)));
+    x1 = std::min(s.tw - 1, static_cast<int>(std::floor((hix + border - s.bmin[0]) / tcs)));
+    z0 = std::max(0, static_cast<int>(std::floor((loz - border - s.bmin[2]) / tcs)));
+    z1 = std::min(s.th - 1, static_cast<int>(std::floor((hiz + border - s.bmin[2]) / tcs)));
+  };
+  s.bins.start.assign(size_t(tileCount) + 1, 0);
+  for (size_t t = 0; t < ntris; ++t) {
+    int x0, x1, z0, z1;
+    tileRange(t, x0, x1, z0, z1);
     for (int z = z0; z <= z1; ++z)
-      for (int x = x0; x <= x1; ++x) s.bins.bins[z * s.tw + x].push_back(static_cast<int>(t));
+      for (int x = x0; x <= x1; ++x) ++s.bins.start[size_t(z) * s.tw + x + 1];
+  }
+  for (int i = 0; i < tileCount; ++i) s.bins.start[i + 1] += s.bins.start[i];
+  s.bins.tris.resize(size_t(s.bins.start[tileCount]));
+  {
+    std::vector<int> fill(s.bins.start.begin(), s.bins.start.end() - 1);
+    for (size_t t = 0; t < ntris; ++t) {
+      int x0, x1, z0, z1;
+      tileRange(t, x0, x1, z0, z1);
+      for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) s.bins.tris[fill[size_t(z) * s.tw + x]++] = int(t);
+    }
   }
   // Off-mesh links.
   for (size_t i = 0; i < input.links.size(); ++i) {
@@ -310,7 +336,9 @@ BuiltNavMesh BuildNavMeshTiles(const NavMeshInput& input) {
   out.params.maxTiles = 1 << tileBits;
   out.params.maxPolys = 1 << polyBits;
 
-  int threads = st.threads > 0 ? st.threads : static_cast<int>(std::thread::hardware_concurrency());
+  int threads = st.threads > 0 ? st.threads
+                               : std::min(kDefaultBuildThreads,
+                                          static_cast<int>(std::thread::hardware_concurrency()));
   threads = std::clamp(threads, 1, std::max(1, tileCount));
   std::atomic<int> next{0};
   std::atomic<int> polyTotal{0};

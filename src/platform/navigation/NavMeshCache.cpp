@@ -187,7 +187,13 @@ uint64_t NavCacheChecksum(std::string_view bytes) {
 }
 
 std::string EncodeNavMeshCache(uint64_t inputHash, const BuiltNavMesh& m) {
-  std::string out(kMagic, sizeof kMagic);
+  // Exactly the room it needs: a level's cache is a megabyte or more.
+  size_t size = sizeof kMagic + sizeof inputHash + sizeof m.params + sizeof(uint32_t) +
+                sizeof kEnd + sizeof(uint64_t);
+  for (const TileBlob& t : m.tiles) size += 2 * sizeof(int32_t) + sizeof(uint32_t) + t.data.size();
+  std::string out;
+  out.reserve(size);
+  out.append(kMagic, sizeof kMagic);
   Put(out, inputHash);
   Put(out, m.params);
   Put(out, static_cast<uint32_t>(m.tiles.size()));

@@ -38,7 +38,7 @@ struct NavMeshBuildSettings {
   int tileSize = 128;
   /// Regions smaller than this many cells (squared side) are dropped.
   int minRegionSize = 8;
-  /// Worker threads; 0 uses every core.
+  /// Worker threads; 0 picks a few (each concurrent tile holds its voxel fields).
   int threads = 0;
   bool operator==(const NavMeshBuildSettings&) const = default;
 };

@@ -151,6 +151,15 @@ void NavigationWorld::Clear() {
 }
 
 NavMeshBuildReport NavigationWorld::Build(const NavMeshInput& input, const std::string& cacheName) {
+  return BuildMesh(input, nullptr, cacheName);
+}
+
+NavMeshBuildReport NavigationWorld::Build(NavMeshInput&& input, const std::string& cacheName) {
+  return BuildMesh(input, &input, cacheName);
+}
+
+NavMeshBuildReport NavigationWorld::BuildMesh(const NavMeshInput& input, NavMeshInput* dropGeometry,
+                                              const std::string& cacheName) {
   auto t0 = std::chrono::steady_clock::now();
   NavMeshBuildReport r;
   r.hash = input.Hash();
@@ -169,6 +178,10 @@ NavMeshBuildReport NavigationWorld::Build(const NavMeshInput& input, const std::
   }
   if (!loaded) {
     built = input.trianglesArePolygons ? BuildPolygonNavMesh(input) : BuildNavMeshTiles(input);
+    if (dropGeometry) {
+      std::vector<Vec3>().swap(dropGeometry->vertices);
+      std::vector<uint32_t>().swap(dropGeometry->indices);
+    }
     if (!built.error.empty() && built.tiles.empty()) {
       r.message = built.error;
       lastBuild_ = r;
@@ -183,12 +196,18 @@ NavMeshBuildReport NavigationWorld::Build(const NavMeshInput& input, const std::
     Log::Error("Navigation mesh not built: " + r.message);
     return r;
   }
+  // Saved before the tiles go into the mesh, so each tile's bytes can go as
+  // soon as the mesh has its own copy.
+  if (!loaded && !cachePath.empty() && !built.tiles.empty() &&
+      !SaveNavMeshCache(cachePath, r.hash, built))
+    Log::Warning("Navigation mesh cache '" + cachePath + "' could not be written");
   int polys = 0;
   for (TileBlob& t : built.tiles) {
     unsigned char* data = static_cast<unsigned char*>(dtAlloc(t.data.size(), DT_ALLOC_PERM));
     std::memcpy(data, t.data.data(), t.data.size());
-    dtStatus st =
-        mesh->addTile(data, static_cast<int>(t.data.size()), DT_TILE_FREE_DATA, 0, nullptr);
+    const int size = static_cast<int>(t.data.size());
+    std::vector<unsigned char>().swap(t.data);
+    dtStatus st = mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr);
     if (dtStatusFailed(st)) {
       dtFree(data);
       if (loaded) {
@@ -196,7 +215,7 @@ NavMeshBuildReport NavigationWorld::Build(const NavMeshInput& input, const std::
         Log::Warning("Navigation mesh cache '" + cachePath + "' does not load; rebuilding it");
         std::error_code ec;
         std::filesystem::remove(cachePath, ec);
-        return Build(input, cacheName);
+        return BuildMesh(input, dropGeometry, cacheName);
       }
       continue;
     }
@@ -213,9 +232,6 @@ NavMeshBuildReport NavigationWorld::Build(const NavMeshInput& input, const std::
   // Agents already in the scene stand on the new mesh at once.
   for (AgentState* s : impl_->agents)
     if (s->agent->isActiveAndEnabled()) impl_->PlaceAgent(*s, s->agent->node().position(), 2.0f);
-  if (!loaded && !cachePath.empty() && !built.tiles.empty() &&
-      !SaveNavMeshCache(cachePath, r.hash, built))
-    Log::Warning("Navigation mesh cache '" + cachePath + "' could not be written");
   r.ok = true;
   r.fromCache = loaded;
   r.tiles = static_cast<int>(built.tiles.size());

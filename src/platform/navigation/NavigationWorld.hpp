@@ -30,6 +30,9 @@ class NavigationWorld : public RuntimeSystem {
   /// Builds the mesh from explicit input (or loads it from the cache when
   /// `cacheName` is given and the cached input hash matches).
   NavMeshBuildReport Build(const NavMeshInput& input, const std::string& cacheName = "");
+  /// The same, dropping the input's geometry once the tiles are built, so a
+  /// cold build does not hold it alongside the mesh and the cache.
+  NavMeshBuildReport Build(NavMeshInput&& input, const std::string& cacheName = "");
   /// Collects a scene's static colliders, links and surface triangles.
   static NavMeshInput CollectInput(Scene& scene);
   /// Builds for a scene as its load does; false when it has no NavMeshSurface.
@@ -71,6 +74,9 @@ class NavigationWorld : public RuntimeSystem {
 
  private:
   Application* app_;
+  NavMeshBuildReport BuildMesh(const NavMeshInput& input, NavMeshInput* dropGeometry,
+                               const std::string& cacheName);
+
   NavMeshBuildSettings settings_;
   NavMeshBuildReport lastBuild_;
   int pathBudget_ = 8192;

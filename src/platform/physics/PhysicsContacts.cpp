@@ -30,12 +30,26 @@ void CollectReceivers(Collider& c, std::vector<Behaviour*>& out) {
     if (&rb->node() != &c.node()) add(rb->node());
 }
 
-/// Whether any behaviour could hear the collider's contacts (cheap; the
-/// receivers are collected only for pairs that pass).
-bool Heard(Collider& c) {
-  if (c.node().behaviourCount() > 0) return true;
-  RigidBody* rb = c.attachedRigidbody();
-  return rb && rb->node().behaviourCount() > 0;
+/// Takes what the per-step checks read from the colliders' proxies.
+void RefreshPair(ContactPair& p, uint64_t layout) {
+  auto hear = [](const Collider& c, const SceneNode*(&out)[2]) {
+    out[0] = &c.node();
+    RigidBody* rb = c.attachedRigidbody();
+    out[1] = rb && &rb->node() != &c.node() ? &rb->node() : nullptr;
+  };
+  p.restA = RestObject(p.a->proxy());
+  p.restB = RestObject(p.b->proxy());
+  hear(*p.a, p.hearA);
+  hear(*p.b, p.hearB);
+  p.layout = layout;
+}
+
+/// Whether any behaviour could hear the pair (cheap; the receivers are
+/// collected only for pairs that pass).
+bool Heard(const ContactPair& p) {
+  for (const SceneNode* n : {p.hearA[0], p.hearA[1], p.hearB[0], p.hearB[1]})
+    if (n && n->behaviourCount() > 0) return true;
+  return false;
 }
 
 Vec3 BodyVelocity(Collider& c) {
@@ -79,18 +93,11 @@ void SendCollision(const std::vector<Behaviour*>& receivers, const Collision& co
 }  // namespace
 
 void PhysicsWorld::Impl::GatherContacts() {
-  // Bullet leaves a pair's manifold untouched while neither object is active
-  // (both asleep, or asleep on something static): such a pair keeps what it
-  // had, and its manifold is not read again.
-  for (auto& [key, p] : contacts) {
-    if (!p.trigger && Resting(*p.a) && Resting(*p.b)) {
-      p.seen = true;
-      continue;
-    }
-    p.seen = false;
-    p.points.clear();
-  }
+  // Only the pairs a manifold point touches are visited here; the rest are
+  // settled in the one walk over all pairs that delivers them.
+  ++gathers;
   int n = dispatcher.getNumManifolds();
+  size_t last = contacts.size();  // the pair of the previous point: points come in runs
   for (int i = 0; i < n; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     const btCollisionObject* o0 = m->getBody0();
@@ -106,14 +113,26 @@ void PhysicsWorld::Impl::GatherContacts() {
       bool trigger = c0->isTrigger() || c1->isTrigger();
       if (pt.getDistance() > (trigger ? 0.0f : kTouchDistance)) continue;
       bool c0First = c0->id() < c1->id();
-      auto key = c0First ? std::make_pair(c0->id(), c1->id()) : std::make_pair(c1->id(), c0->id());
-      ContactPair& p = contacts[key];
-      if (!p.a) {
-        p.a = c0First ? c0 : c1;
-        p.b = c0First ? c1 : c0;
-        p.trigger = trigger;
+      PairKey key = c0First ? PairKey{c0->id(), c1->id()} : PairKey{c1->id(), c0->id()};
+      if (last >= contacts.size() || !(contacts[last].key == key)) {
+        auto it =
+            std::lower_bound(contacts.begin(), contacts.end(), key,
+                             [](const ContactPair& p, const PairKey& k) { return p.key < k; });
+        if (it == contacts.end() || !(it->key == key)) {
+          it = contacts.insert(it, ContactPair{});
+          it->key = key;
+          it->a = c0First ? c0 : c1;
+          it->b = c0First ? c1 : c0;
+          it->trigger = trigger;
+          RefreshPair(*it, layout);
+        }
+        last = static_cast<size_t>(it - contacts.begin());
       }
-      p.seen = true;
+      ContactPair& p = contacts[last];
+      if (p.touched != gathers) {
+        p.touched = gathers;
+        p.points.clear();
+      }
       if (!trigger) {
         Vec3 normalOnB = FromBt(pt.m_normalWorldOnB);  // from body1 towards body0
         ContactPoint cp;
@@ -126,6 +145,12 @@ void PhysicsWorld::Impl::GatherContacts() {
   }
 }
 
+ContactPair* PhysicsWorld::Impl::FindPair(const PairKey& key) {
+  auto it = std::lower_bound(contacts.begin(), contacts.end(), key,
+                             [](const ContactPair& p, const PairKey& k) { return p.key < k; });
+  return it != contacts.end() && it->key == key ? &*it : nullptr;
+}
+
 void PhysicsWorld::Impl::DeliverContacts() {
   // Kept between steps (no allocation per step) unless a callback steps the
   // world again while these are being delivered.
@@ -133,18 +158,26 @@ void PhysicsWorld::Impl::DeliverContacts() {
   std::vector<PairEvent>& events = delivering ? ownEvents : pairEvents;
   events.clear();
   std::vector<ContactPair> exits;
-  for (auto it = contacts.begin(); it != contacts.end();) {
-    ContactPair& p = it->second;
-    if (!p.seen) {
+  size_t kept = 0;
+  for (size_t i = 0; i < contacts.size(); ++i) {
+    ContactPair& p = contacts[i];
+    if (p.layout != layout) RefreshPair(p, layout);
+    // Bullet leaves a pair's manifold untouched while neither object is
+    // active (both asleep, or asleep on something static): such a pair
+    // touches as it did, with the points it had.
+    bool touching = p.touched == gathers || (!p.trigger && p.restA && p.restB &&
+                                             !p.restA->isActive() && !p.restB->isActive());
+    if (!touching) {
       if (p.entered) exits.push_back(std::move(p));
-      it = contacts.erase(it);
       continue;
     }
     // Pairs nobody listens to (most resting ones) need no delivery.
-    if (Heard(*p.a) || Heard(*p.b)) events.push_back({it->first, p.entered ? kStay : kEnter});
+    if (Heard(p)) events.push_back({p.key, p.entered ? kStay : kEnter});
     p.entered = true;
-    ++it;
+    if (kept != i) contacts[kept] = std::move(p);
+    ++kept;
   }
+  contacts.erase(contacts.begin() + static_cast<std::ptrdiff_t>(kept), contacts.end());
   ++delivering;
   for (ContactPair& p : exits) {
     p.points.clear();
@@ -152,23 +185,24 @@ void PhysicsWorld::Impl::DeliverContacts() {
   }
   for (const PairEvent& e : events) {
     // A callback may have ended a later pair (its exit went out then).
-    auto it = contacts.find(e.key);
-    if (it == contacts.end()) continue;
-    DeliverPair(it->second, e.phase);
+    if (ContactPair* p = FindPair(e.key)) DeliverPair(*p, e.phase);
   }
   --delivering;
 }
 
 void PhysicsWorld::Impl::EndContactsOf(const Collider& c) {
   std::vector<ContactPair> ended;
-  for (auto it = contacts.begin(); it != contacts.end();) {
-    if (it->second.a == &c || it->second.b == &c) {
-      if (it->second.entered) ended.push_back(it->second);
-      it = contacts.erase(it);
-    } else {
-      ++it;
+  size_t kept = 0;
+  for (size_t i = 0; i < contacts.size(); ++i) {
+    ContactPair& p = contacts[i];
+    if (p.a == &c || p.b == &c) {
+      if (p.entered) ended.push_back(std::move(p));
+      continue;
     }
+    if (kept != i) contacts[kept] = std::move(p);
+    ++kept;
   }
+  contacts.erase(contacts.begin() + static_cast<std::ptrdiff_t>(kept), contacts.end());
   for (ContactPair& p : ended) {
     p.points.clear();
     DeliverPair(p, kExit);
@@ -176,8 +210,11 @@ void PhysicsWorld::Impl::EndContactsOf(const Collider& c) {
 }
 
 void PhysicsWorld::Impl::DeliverPair(const ContactPair& p, int phase) {
+  // Everything read from the pair is copied first: a callback may end pairs
+  // or step the world, which moves them.
   Collider& a = *p.a;
   Collider& b = *p.b;
+  const bool trigger = p.trigger;
   // Most pairs (characters on the ground) have nobody listening: stop early.
   // The lists are kept for the next pair unless a callback is delivering
   // (a nested delivery needs its own).
@@ -194,7 +231,7 @@ void PhysicsWorld::Impl::DeliverPair(const ContactPair& p, int phase) {
   CollectReceivers(a, ra);
   CollectReceivers(b, rb);
   if (ra.empty() && rb.empty()) return;
-  if (p.trigger) {
+  if (trigger) {
     SendTrigger(ra, b, phase);
     SendTrigger(rb, a, phase);
     return;
@@ -207,7 +244,6 @@ void PhysicsWorld::Impl::DeliverPair(const ContactPair& p, int phase) {
   forA.thisCollider = &a;
   forA.relativeVelocity = va - vb;
   forA.contacts = p.points;
-  SendCollision(ra, forA, phase);
   Collision forB;
   forB.collider = &a;
   forB.node = &a.node();
@@ -216,6 +252,7 @@ void PhysicsWorld::Impl::DeliverPair(const ContactPair& p, int phase) {
   forB.relativeVelocity = vb - va;
   forB.contacts = p.points;
   for (ContactPoint& cp : forB.contacts) cp.normal = -cp.normal;
+  SendCollision(ra, forA, phase);
   SendCollision(rb, forB, phase);
 }
 

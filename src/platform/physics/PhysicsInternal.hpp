@@ -4,7 +4,6 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include <map>
 #include <memory>
 #include <unordered_set>
 #include <utility>
@@ -43,48 +42,77 @@ inline bool IsOurs(const btCollisionObject* o) {
 struct BodyProxy;
 
 struct ColliderProxy {
+  // The fields every step reads first, together.
+  /// Own Bullet object for static colliders and triggers; null for a body's solid child.
+  std::unique_ptr<btCollisionObject> object;
+  /// The collider's node (a component never changes node).
+  SceneNode* node = nullptr;
+  /// The node's transform stamp when lastPos/lastRot were taken (0: never).
+  uint64_t lastStamp = 0;
   Collider* collider = nullptr;
   /// The body it moves with (solid child or trigger), or nullptr when static.
   BodyProxy* body = nullptr;
   std::unique_ptr<btCollisionShape> shape;
-  /// Own Bullet object for static colliders and triggers; null for a body's solid child.
-  std::unique_ptr<btCollisionObject> object;
   int childIndex = -1;
-  /// Pose of the collider's node last copied into Bullet, and the node's
-  /// transform stamp then (0: never).
+  /// Pose of the collider's node last copied into Bullet.
   Vec3 lastPos;
   Quat lastRot;
-  uint64_t lastStamp = 0;
   /// Shape offset (scaled centre) in the node's frame.
   Vec3 offset;
   bool trigger = false;
 };
 
 struct BodyProxy {
-  RigidBody* body = nullptr;
-  std::unique_ptr<btCompoundShape> compound;
+  // The fields every step reads, together.
   std::unique_ptr<btRigidBody> rb;
+  /// The body's node (a component never changes node).
+  SceneNode* node = nullptr;
+  uint64_t lastStamp = 0;  // the node's transform stamp when lastPos/lastRot were taken
+  RigidBody* body = nullptr;
+  /// Velocity going into the latest step (what a contact reports as impact speed).
+  Vec3 preStepVelocity;
+  /// The body's isKinematic as last applied to Bullet.
+  bool kinematic = false;
+  /// Whether a solid collider sits on another node than the body's (bones,
+  /// parts): only then are the compound's children followed each step.
+  bool partsOnOtherNodes = false;
+  bool hasMovePos = false, hasMoveRot = false;
+  bool shapeDirty = true;
+  std::unique_ptr<btCompoundShape> compound;
   /// Solid colliders, in compound child order.
   std::vector<ColliderProxy*> children;
   /// Triggers riding on this body.
   std::vector<ColliderProxy*> triggers;
-  bool shapeDirty = true;
   Vec3 lastPos;
   Quat lastRot;
-  uint64_t lastStamp = 0;  // the node's transform stamp when lastPos/lastRot were taken
-  /// Velocity going into the latest step (what a contact reports as impact speed).
-  Vec3 preStepVelocity;
-  bool hasMovePos = false, hasMoveRot = false;
   Vec3 movePos;
   Quat moveRot;
 };
 
-/// One touching pair of colliders, keyed by their ids (lower first).
+/// Orders touching pairs: by the colliders' ids, lower first.
+struct PairKey {
+  uint64_t lo = 0, hi = 0;
+  bool operator==(const PairKey&) const = default;
+  bool operator<(const PairKey& o) const { return lo < o.lo || (lo == o.lo && hi < o.hi); }
+};
+
+/// One touching pair of colliders.
 struct ContactPair {
-  Collider* a = nullptr;
+  PairKey key;
+  Collider* a = nullptr;  // the lower id
   Collider* b = nullptr;
+  /// What the per-step checks read, taken from the colliders' proxies and
+  /// valid while `layout` equals the world's (see Impl::layout): the Bullet
+  /// object each side rests in (null for a trigger), and the nodes whose
+  /// behaviours hear each side (its own, and its body's when that differs).
+  const btCollisionObject* restA = nullptr;
+  const btCollisionObject* restB = nullptr;
+  const SceneNode* hearA[2] = {nullptr, nullptr};
+  const SceneNode* hearB[2] = {nullptr, nullptr};
+  uint64_t layout = 0;
   bool trigger = false;
-  bool seen = false;  // touched in the latest step
+  /// The gather (Impl::gathers) whose manifolds last touched the pair.
+  uint64_t touched = 0;
   bool entered = false;
   std::vector<ContactPoint> points;  // normals from b towards a
 };
@@ -103,7 +131,13 @@ struct PhysicsWorld::Impl {
 
   std::vector<std::unique_ptr<BodyProxy>> bodies;
   std::vector<std::unique_ptr<ColliderProxy>> colliders;
-  std::map<std::pair<uint64_t, uint64_t>, ContactPair> contacts;
+  /// Touching pairs, sorted by key: walked twice a step, searched by key.
+  std::vector<ContactPair> contacts;
+  /// Bumped whenever a collider or body changes its Bullet objects or the
+  /// body it rides on, so pairs know to refresh what they keep of them.
+  uint64_t layout = 1;
+  /// Counts GatherContacts calls.
+  uint64_t gathers = 0;
   /// Colliders in the world, to tell a queued event's collider is still there.
   std::unordered_set<const Collider*> live;
   bool stepping = false;
@@ -112,7 +146,7 @@ struct PhysicsWorld::Impl {
   std::vector<Behaviour*> receiversA, receiversB;
   bool receiversInUse = false;
   struct PairEvent {
-    std::pair<uint64_t, uint64_t> key;
+    PairKey key;
     int phase;
   };
   std::vector<PairEvent> pairEvents;
@@ -134,6 +168,8 @@ struct PhysicsWorld::Impl {
   /// Ends every contact of this collider with an exit to the other side.
   void EndContactsOf(const Collider& c);
   void DeliverPair(const ContactPair& p, int phase);
+  /// The pair with this key, or null.
+  ContactPair* FindPair(const PairKey& key);
 };
 
 /// The collider a Bullet object (and compound child index) stands for.
@@ -142,9 +178,10 @@ Collider* ResolveCollider(const btCollisionObject* obj, int childIndex);
 inline bool IsTriggerObject(const btCollisionObject* o) {
   return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
 }
-/// Whether Bullet left the collider's object out of the latest step's
-/// narrow phase (not active: asleep, or never simulated).
-bool Resting(const Collider& c);
+/// The Bullet object a collider can rest in (its own, or its body's), or null
+/// for a trigger or a collider out of the world. Bullet leaves such an object
+/// out of a step's narrow phase while it is not active (asleep, or static).
+const btCollisionObject* RestObject(const ColliderProxy* c);
 /// Whether the collider's node is in the mask.
 bool InMask(const Collider& c, LayerMask mask);
 

@@ -57,14 +57,13 @@ bool SamePose(Vec3 a, Vec3 b, Quat qa, Quat qb) {
 
 }  // namespace
 
-bool Resting(const Collider& c) {
-  const ColliderProxy* cp = c.proxy();
-  if (!cp) return false;
+const btCollisionObject* RestObject(const ColliderProxy* cp) {
+  if (!cp) return nullptr;
   const btCollisionObject* o = cp->object ? cp->object.get()
                                : cp->body
                                    ? static_cast<const btCollisionObject*>(cp->body->rb.get())
                                    : nullptr;
-  return o && !o->isActive() && !IsTriggerObject(o);
+  return o && !IsTriggerObject(o) ? o : nullptr;
 }
 
 Collider* ResolveCollider(const btCollisionObject* obj, int childIndex) {
@@ -115,6 +114,7 @@ BodyProxy* PhysicsWorld::Impl::FindBodyFor(const Collider& c) const {
 }
 
 void PhysicsWorld::Impl::AttachToWorld(ColliderProxy& p) {
+  ++layout;
   Collider& c = *p.collider;
   SceneNode& n = c.node();
   p.trigger = c.isTrigger();
@@ -166,6 +166,7 @@ void PhysicsWorld::Impl::AttachToWorld(ColliderProxy& p) {
 }
 
 void PhysicsWorld::Impl::DetachFromWorld(ColliderProxy& p) {
+  ++layout;
   if (p.object) {
     if (auto* rb = btRigidBody::upcast(p.object.get()))
       world.removeRigidBody(rb);
@@ -195,10 +196,12 @@ void PhysicsWorld::Impl::RebuildCompound(BodyProxy& b) {
   Quat bq = bn.rotation();
   btTransform inv = MakeTransform(bp, bq).inverse();
   float friction = 0.6f, restitution = 0;
+  b.partsOnOtherNodes = false;
   for (size_t i = 0; i < b.children.size(); ++i) {
     ColliderProxy& c = *b.children[i];
     c.childIndex = static_cast<int>(i);
-    SceneNode& cn = c.collider->node();
+    SceneNode& cn = *c.node;
+    if (&cn != &bn) b.partsOnOtherNodes = true;
     btTransform local = inv * MakeTransform(cn.position(), cn.rotation()) *
                         btTransform(btQuaternion::getIdentity(), ToBt(c.offset));
     compound->addChildShape(local, c.shape.get());
@@ -227,6 +230,7 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyProxy& b) {
   // Bullet steps only the bodies that were not static when they entered the
   // world, and a kinematic body has no mass, which makes it static.
   const bool wasStatic = rb.isStaticObject();
+  b.kinematic = body.isKinematic();
   int flags = rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
   if (body.isKinematic()) {
     rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -270,9 +274,8 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyProxy& b) {
 void PhysicsWorld::Impl::SyncIn(float dt) {
   for (auto& bp : bodies) {
     BodyProxy& b = *bp;
-    RigidBody& body = *b.body;
     btRigidBody& rb = *b.rb;
-    SceneNode& n = body.node();
+    SceneNode& n = *b.node;
     // Unchanged stamp: nothing moved the node since the pose was taken.
     if (uint64_t stamp = n.transformStamp(); stamp != b.lastStamp) {
       b.lastStamp = stamp;
@@ -294,20 +297,26 @@ void PhysicsWorld::Impl::SyncIn(float dt) {
       if (b.hasMoveRot) t.setRotation(ToBt(b.moveRot));
       rb.setWorldTransform(t);
       // A kinematic body sweeps to the target (and pushes); a dynamic one jumps.
-      if (!body.isKinematic()) rb.setInterpolationWorldTransform(t);
+      if (!b.kinematic) rb.setInterpolationWorldTransform(t);
       rb.activate(true);
       b.hasMovePos = b.hasMoveRot = false;
     }
-    if (!body.isKinematic() && body.drag() > 0 && rb.isActive())
-      rb.setLinearVelocity(rb.getLinearVelocity() * std::max(0.0f, 1.0f - body.drag() * dt));
-    b.preStepVelocity = body.isKinematic() ? Vec3{} : FromBt(rb.getLinearVelocity());
+    if (b.kinematic) {
+      b.preStepVelocity = Vec3{};
+    } else {
+      // Asleep, a body has no velocity to drag.
+      if (rb.isActive())
+        if (float drag = b.body->drag(); drag > 0)
+          rb.setLinearVelocity(rb.getLinearVelocity() * std::max(0.0f, 1.0f - drag * dt));
+      b.preStepVelocity = FromBt(rb.getLinearVelocity());
+    }
     // Colliders on child nodes (bones, parts) follow their nodes.
-    bool moved = false;
-    if (b.compound) {
+    if (b.partsOnOtherNodes && b.compound) {
+      bool moved = false;
       btTransform inv;
       bool haveInv = false;
       for (ColliderProxy* c : b.children) {
-        SceneNode& cn = c->collider->node();
+        SceneNode& cn = *c->node;
         if (&cn == &n) continue;
         uint64_t stamp = cn.transformStamp();
         if (stamp == c->lastStamp) continue;
@@ -335,7 +344,7 @@ void PhysicsWorld::Impl::SyncIn(float dt) {
 }
 
 void PhysicsWorld::Impl::SyncStatic(ColliderProxy& c) {
-  SceneNode& n = c.collider->node();
+  SceneNode& n = *c.node;
   uint64_t stamp = n.transformStamp();
   if (stamp == c.lastStamp) return;
   c.lastStamp = stamp;
@@ -353,9 +362,9 @@ void PhysicsWorld::Impl::SyncStatic(ColliderProxy& c) {
 void PhysicsWorld::Impl::SyncOut() {
   for (auto& bp : bodies) {
     BodyProxy& b = *bp;
-    if (!b.rb->isActive() && !b.body->isKinematic()) continue;
+    if (!b.kinematic && !b.rb->isActive()) continue;
     const btTransform& t = b.rb->getWorldTransform();
-    SceneNode& n = b.body->node();
+    SceneNode& n = *b.node;
     n.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
     // Keep what the node reports, so rounding is not mistaken for a teleport.
     b.lastPos = n.position();
@@ -389,6 +398,8 @@ void PhysicsWorld::AddBody(RigidBody& body) {
   BodyProxy& b = *bp;
   b.body = &body;
   SceneNode& n = body.node();
+  b.node = &n;
+  ++impl_->layout;
   b.lastPos = n.position();
   b.lastRot = n.rotation();
   btRigidBody::btRigidBodyConstructionInfo info(body.mass(), nullptr, nullptr);
@@ -426,6 +437,7 @@ void PhysicsWorld::RemoveBody(RigidBody& body) {
   v.erase(it);
   impl_->world.removeRigidBody(b->rb.get());
   body.set_proxy(nullptr);
+  ++impl_->layout;
   // Its colliders fall back to static geometry or to a body higher up.
   std::vector<ColliderProxy*> riders = b->children;
   riders.insert(riders.end(), b->triggers.begin(), b->triggers.end());
@@ -450,6 +462,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   if (collider.proxy()) return;
   auto cp = std::make_unique<ColliderProxy>();
   cp->collider = &collider;
+  cp->node = &collider.node();
   collider.set_proxy(cp.get());
   ColliderProxy& p = *cp;
   impl_->colliders.push_back(std::move(cp));
@@ -522,12 +535,11 @@ void PhysicsWorld::OnSceneUnloading(Scene& scene) {
   // The scene's own components unregister as it is torn down; contacts with
   // objects that live on end there too, without callbacks into the old scene.
   auto& c = impl_->contacts;
-  for (auto it = c.begin(); it != c.end();) {
-    if (&it->second.a->node().scene() == &scene && &it->second.b->node().scene() == &scene)
-      it = c.erase(it);
-    else
-      ++it;
-  }
+  c.erase(std::remove_if(c.begin(), c.end(),
+                         [&](const ContactPair& p) {
+                           return &p.a->node().scene() == &scene && &p.b->node().scene() == &scene;
+                         }),
+          c.end());
 }
 
 }  // namespace isl
