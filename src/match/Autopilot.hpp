@@ -26,6 +26,7 @@
 namespace isl {
 
 class AutopilotInput;
+class DamageIndicator;
 class GameController;
 class InteractiveWeapon;
 class PlaneJumpSystem;
@@ -39,7 +40,7 @@ class Autopilot : public Behaviour {
   ISL_CLONEABLE(Autopilot)
   void RemapRefs(const CloneMap& m) override {
     m.Remap(player_, camera_, health_, shoot_, drop_, game_, zone_, target_, lootGoal_, warning_,
-            marker_);
+            marker_, hitWedge_);
   }
 
   /// Seconds between looks around when nothing is in sight.
@@ -146,7 +147,8 @@ class Autopilot : public Behaviour {
   int longRank_ = 0;     // the long-slot weapon's, 0 none
   bool warned_ = false;  // the HUD warns of a bot near
   Ref<SceneNode> warning_;
-  Ref<SceneNode> marker_;  // the HUD's marker floating over the nearest bot
+  Ref<DamageIndicator> hitWedge_;  // the HUD's wedge towards the last hit
+  Ref<SceneNode> marker_;          // the HUD's marker floating over the nearest bot
   Vec3 markerAt_;
   float markerSeenAt_ = -100;
   float landedAt_ = -1;

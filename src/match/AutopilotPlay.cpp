@@ -12,6 +12,7 @@
 #include "platform/app/Application.hpp"
 #include "platform/ui/Text.hpp"
 #include "player/ControlNames.hpp"
+#include "player/DamageIndicator.hpp"
 #include "player/InteractiveWeapon.hpp"
 #include "player/PlayerHealthManager.hpp"
 #include "player/ShootBehaviour.hpp"
@@ -186,7 +187,14 @@ void Autopilot::Play() {
   }
   if (matchTime_ < lookAroundUntil_) {
     StopWalking();
-    in_->SetAxis(controls::kMouseX, 1);
+    // Towards the HUD's wedge while it shows where a hit came from (its
+    // angle runs counter-clockwise from ahead), else a turn all round.
+    if (!hitWedge_) hitWedge_ = app().FindObjectOfType<DamageIndicator>();
+    DamageIndicator* wedge = hitWedge_.get();
+    if (wedge && wedge->remaining() > 0 && std::fabs(wedge->angle()) > 8)
+      in_->SetAxis(controls::kMouseX, std::clamp(-wedge->angle() * 0.04f, -1.0f, 1.0f));
+    else
+      in_->SetAxis(controls::kMouseX, 1);
     in_->SetAxis(controls::kMouseY, 0);
     return;
   }
@@ -236,7 +244,10 @@ void Autopilot::Play() {
 bool Autopilot::Hunt() {
   bool loaded = armed_ && mag_ + reserve_ > 0;
   bool geared = weaponRank_ >= 5 && mag_ + reserve_ >= 60;
-  hunting_ = loaded && (geared || matchTime_ - landedAt_ > 90);
+  // Once the circles stop closing nothing else will end the match: it goes.
+  const Zone* z = zone_.get();
+  bool over = z && z->CurStep() >= z->StepsToEnd - 1;
+  hunting_ = loaded && (geared || over || matchTime_ - landedAt_ > 90);
   if (!hunting_) return false;
   Vec3 me = player_->position();
   if (matchTime_ - markerSeenAt_ > 6 && matchTime_ >= nextMarkerSearch_) {
@@ -286,7 +297,7 @@ bool Autopilot::Hunt() {
 bool Autopilot::Explore() {
   // Enough to go hunting with, or low on rounds again.
   bool geared = weaponRank_ >= 5 && reserve_ >= 60 && (armour_ >= 40 || kits_ >= 2);
-  bool searched = matchTime_ - landedAt_ > 90 && armed_ && mag_ + reserve_ >= 40;
+  bool searched = armed_ && matchTime_ - landedAt_ > (mag_ + reserve_ >= 40 ? 90 : 240);
   if (geared || searched) return false;
   Vec3 me = player_->position();
   const Zone* z = zone_.get();

@@ -138,7 +138,7 @@ bool Autopilot::NeedsLoot(SceneNode& n) const {
         if (w->bulletType == a->bulletType && w->getBullet() < 4 * w->getFullMag()) return true;
     return false;
   }
-  if (AidKit* k = n.GetComponent<AidKit>()) return kits_ < PlayerHealthManager::kMaxAidkits;
+  if (n.GetComponent<AidKit>()) return kits_ < PlayerHealthManager::kMaxAidkits;
   if (PickableItem* p = n.GetComponent<PickableItem>()) {
     // A helmet stronger than the armour left; a bag only when passing by.
     if (p->itemT == PickableItem::ItemType::Helmet) return float(p->itemHealth) > armour_ + 10;
@@ -179,7 +179,11 @@ void Autopilot::LookForLoot() {
   for (InteractiveWeapon* w : app().FindObjectsOfType<InteractiveWeapon>())
     if (!w->node().IsChildOf(*player_)) consider(w->node());
 
-  std::erase_if(lootSeen_, [](const Ref<SceneNode>& r) { return !r || !r->activeInHierarchy(); });
+  // Gone, or given up on (it would not come): out of mind.
+  std::erase_if(lootSeen_, [&](const Ref<SceneNode>& r) {
+    return !r || !r->activeInHierarchy() ||
+           std::find(lootGivenUp_.begin(), lootGivenUp_.end(), r.get()) != lootGivenUp_.end();
+  });
   // The nearest it still needs; a weapon counts as much nearer while it has
   // none worth the name.
   SceneNode* best = nullptr;
@@ -193,6 +197,12 @@ void Autopilot::LookForLoot() {
       bestDist = dist;
     }
   }
+  // Keeps to the one it walks to unless another is clearly nearer, so two
+  // side by side cannot keep its patience from running out.
+  if (SceneNode* now = lootGoal_.get();
+      now && best && now != best && now->activeInHierarchy() && NeedsLoot(*now) &&
+      Flat(player_->position(), now->position()) < bestDist * 1.5f + 2)
+    best = now;
   if (best != lootGoal_.get()) {
     lootGoal_ = best;
     lootGoalSince_ = matchTime_;
