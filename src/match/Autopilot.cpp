@@ -137,38 +137,50 @@ void Autopilot::Drop() {
     ClickNode(drop.openParachuteButton.get());
 }
 
-// Picks the moment to jump: the body falls straight down, so it jumps where
-// the course passes over the most buildings (loot), inside the zone's next
-// circle when it can.
-void Autopilot::PlanJump(Vec3 plane, Vec3 velocity, int secondsLeft) {
-  if (velocity.SqrLength() < 1) return;
-  if (!zone_) zone_ = app().FindObjectOfType<Zone>();
-  float best = -1e9f, bestT = -1;
-  for (float t = 0.5f; t < float(secondsLeft) - 0.5f; t += 0.25f) {
+// The body falls straight down, so the best moment is where the course
+// passes over the most buildings (loot), inside the next circle if it can.
+JumpPlan Autopilot::PlanLanding(Vec3 plane, Vec3 velocity, float secondsLeft,
+                                const std::vector<MapPlace>& houses,
+                                const std::vector<MapPlace>& towns, Vec3 nextCentre,
+                                float nextRadius) {
+  JumpPlan plan;
+  if (velocity.SqrLength() < 1) return plan;
+  float best = 0;
+  for (float t = 0.5f; t < secondsLeft - 0.5f; t += 0.25f) {
     Vec3 land = plane + velocity * t;
     float score = 0;
-    for (const MapPlace& h : mapHouses) {
+    for (const MapPlace& h : houses) {
       float d = std::hypot(h.at.x - land.x, h.at.z - land.z);
       if (d < 45) score += 1 - d / 60;
     }
-    for (const MapPlace& town : mapTowns)
-      if (std::hypot(town.at.x - land.x, town.at.z - land.z) < town.radius) score += 2;
-    if (Zone* z = zone_.get(); z && z->NextSafeZone.Radius > 0) {
-      float out =
-          std::hypot(land.x - z->NextSafeZone.Position.x, land.z - z->NextSafeZone.Position.z) -
-          z->NextSafeZone.Radius * 0.8f;
+    // A town's streets: the more so nearer its square.
+    for (const MapPlace& town : towns)
+      if (float d = std::hypot(town.at.x - land.x, town.at.z - land.z); d < town.radius)
+        score += 2 - d / town.radius;
+    if (nextRadius > 0) {
+      float out = std::hypot(land.x - nextCentre.x, land.z - nextCentre.z) - nextRadius * 0.8f;
       if (out > 0) score -= out * 0.05f;
     }
     if (score > best) {
       best = score;
-      bestT = t;
+      plan = {t, score};
     }
   }
-  if (bestT < 0 || best <= 0) return;
+  return plan;
+}
+
+void Autopilot::PlanJump(Vec3 plane, Vec3 velocity, int secondsLeft) {
+  if (!zone_) zone_ = app().FindObjectOfType<Zone>();
+  Zone* z = zone_.get();
+  JumpPlan plan =
+      PlanLanding(plane, velocity, float(secondsLeft), mapHouses, mapTowns,
+                  z ? z->NextSafeZone.Position : Vec3{}, z ? z->NextSafeZone.Radius : 0.0f);
+  if (plan.after < 0) return;
   // A person's timing is a little off.
-  jumpAt_ = sceneTime_ + bestT + in_->random().Range(-0.2f, 0.2f);
+  jumpAt_ = sceneTime_ + plan.after + in_->random().Range(-0.2f, 0.2f);
   char line[120];
-  std::snprintf(line, sizeof line, "autopilot: jumps in %.1f s, over loot worth %.1f", bestT, best);
+  std::snprintf(line, sizeof line, "autopilot: jumps in %.1f s, over loot worth %.1f", plan.after,
+                plan.score);
   Log::Message(line);
 }
 

@@ -35,6 +35,13 @@ class SceneNode;
 class ShootBehaviour;
 class Zone;
 
+/// When to jump from the plane: seconds from now (-1: no spot worth it) and
+/// how much loot the landing promises.
+struct JumpPlan {
+  float after = -1;
+  float score = 0;
+};
+
 class Autopilot : public Behaviour {
  public:
   ISL_CLONEABLE(Autopilot)
@@ -63,6 +70,14 @@ class Autopilot : public Behaviour {
     float radius = 0;
   };
   std::vector<MapPlace> mapTowns, mapHouses;
+
+  /// The moment to jump from a plane at `plane` flying at `velocity` with
+  /// `secondsLeft` on the countdown, from the map's buildings and towns and
+  /// the next circle (radius 0: none shown yet).
+  static JumpPlan PlanLanding(Vec3 plane, Vec3 velocity, float secondsLeft,
+                              const std::vector<MapPlace>& houses,
+                              const std::vector<MapPlace>& towns, Vec3 nextCentre,
+                              float nextRadius);
 
   void Start() override;
   void Update() override;

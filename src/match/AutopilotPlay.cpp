@@ -199,8 +199,11 @@ void Autopilot::Play() {
     return;
   }
 
-  // Out hunting with health to spare, the zone's sting can wait.
-  if (mustMove && !(hunting_ && hp_ + armour_ > 50)) {
+  // Out hunting with health to spare, the zone's sting can wait; once its
+  // circles stop closing, waiting inside ends nothing, so it goes all the same.
+  const Zone* z = zone_.get();
+  bool zoneOver = z && z->CurStep() >= z->StepsToEnd - 1;
+  if (mustMove && !(hunting_ && (hp_ + armour_ > 50 || zoneOver))) {
     WalkTo(zoneGoal, true);
     return;
   }
