@@ -184,6 +184,13 @@ bool GlRenderer::Init(std::string& error) {
       return false;
     }
   const char* shadowDefines[3] = {"", "#define SHADOW 1\n", "#define SHADOW 1\n#define SOFT 1\n"};
+  for (int mode = 0; mode < 3; ++mode) {
+    std::string defines = "#define SEA 1\n#define SEA_SHADOW " + std::to_string(mode) + "\n";
+    if (!seaLit_[mode].Build(glsl::kLitVertex, glsl::kLitFragment, error, defines.c_str())) {
+      error = "sea shader: " + error;
+      return false;
+    }
+  }
   for (int sides = 0; sides < 2; ++sides)
     for (int mode = 0; mode < 3; ++mode)
       for (int inst = 0; inst < 2; ++inst) {
@@ -689,7 +696,7 @@ void GlRenderer::SetLitUniforms(CameraPass& p) {
   const Environment& env = p.env;
   float fogEnd = std::min(env.fogEnd, p.farZ * 0.95f);
   float fogStart = std::min(env.fogStart, fogEnd * 0.6f);
-  std::vector<GlProgram*> lit = {&lit_, &litInstanced_};
+  std::vector<GlProgram*> lit = {&lit_, &litInstanced_, &seaLit_[0], &seaLit_[1], &seaLit_[2]};
   for (auto& sides : fastLit_)
     for (auto& modes : sides)
       for (GlProgram& prog : modes) lit.push_back(&prog);
@@ -826,17 +833,19 @@ void GlRenderer::SeaPass(CameraPass& p, RenderStats& stats) {
   GpuMesh* g = Upload(sea_);
   float nm[9];
   NormalMatrix(model, nm);
-  lit_.Use();
-  lit_.Set("uModel", model);
-  glUniformMatrix3fv(lit_.Loc("uNormalMat"), 1, GL_FALSE, nm);
+  int shadow = p.shadows ? (p.quality.softShadows ? 2 : 1) : 0;
+  GlProgram& prog = p.optimized ? seaLit_[shadow] : lit_;
+  prog.Use();
+  prog.Set("uModel", model);
+  glUniformMatrix3fv(prog.Loc("uNormalMat"), 1, GL_FALSE, nm);
   Color c = env.seaColor;
-  glUniform4f(lit_.Loc("uColor"), c.r, c.g, c.b, c.a);
-  lit_.Set("uUnlit", 0);
-  lit_.Set("uSea", 1);
+  glUniform4f(prog.Loc("uColor"), c.r, c.g, c.b, c.a);
+  prog.Set("uUnlit", 0);
+  prog.Set("uSea", 1);
   glEnable(GL_CULL_FACE);
   glBindVertexArray(g->vao);
   glDrawArrays(GL_TRIANGLES, 0, g->vertexCount);
-  lit_.Set("uSea", 0);
+  prog.Set("uSea", 0);
   ++stats.drawCalls;
   stats.triangles += g->vertexCount / 3;
 }

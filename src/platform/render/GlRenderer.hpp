@@ -145,6 +145,7 @@ class GlRenderer {
   void CollectGarbage();
 
   GlProgram lit_, litInstanced_;
+  GlProgram seaLit_[3];         // the light way's sea, by shadow mode
   GlProgram fastLit_[2][3][2];  // [one side, two][no shadow, one tap, 3x3][plain, instanced]
   GlProgram depth_, depthInstanced_, sky_, fastSky_, particle_, post_, overlay_;
   GLuint instanceVbo_ = 0;           // model matrices of one instanced draw

@@ -19,7 +19,11 @@ uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;
+#ifdef SEA
+#define uSea 1
+#else
 uniform int uSea;
+#endif
 uniform float uTime;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -56,8 +60,15 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec4 vShadowPos;
 uniform vec4 uColor;
+#ifdef SEA
+// The light way's sea: its own program, so no branch of the others costs it anything.
+#define uUnlit 0
+#define uSea 1
+#define uShadowMode SEA_SHADOW
+#else
 uniform int uUnlit;
 uniform int uSea;
+#endif
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbSky;
@@ -67,7 +78,9 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform int uFogOn;
 uniform sampler2DShadow uShadowMap;
+#ifndef SEA
 uniform int uShadowMode;
+#endif
 uniform float uShadowTexel;
 out vec4 fragColor;
 
