@@ -107,8 +107,25 @@ IslandNodes BuildIsland(Scene& scene, std::shared_ptr<const IslandData> island) 
   SceneNode& bed = scene.CreateNode("SeaBed", &root);
   bed.set_position({0, d.terrain.MinHeight() - 0.5f, 0});
   // Flat under everything: it casts no shadow worth a shadow pass.
-  bed.AddComponent<MeshRenderer>(MakePlane(8000, 8000, 1, {0.5f, 0.5f, 0.4f}), Material{})
-      .castShadows = false;
+  const Color bedColour{0.5f, 0.5f, 0.4f};
+  MeshPtr bedMesh = MakePlane(8000, 8000, 1, bedColour);
+  if (light) {
+    // Under the terrain nobody sees it, yet every pixel there would test it:
+    // a frame round the terrain instead, reaching well under its coast.
+    const float outer = 4000, inner = d.terrain.size * 0.5f - 64;
+    bedMesh = std::make_shared<Mesh>();
+    MeshPtr strip = MakePlane(1, 1, 1, bedColour);
+    const float band = outer - inner;
+    for (int side = 0; side < 4; ++side) {
+      Quat turn = Quat::Euler(0, 90.0f * side, 0);
+      // Four strips turned round the middle like a pinwheel: from -inner to
+      // outer along the side, from the inner edge out across it.
+      AppendMesh(*bedMesh, *strip, turn * Vec3{(outer - inner) * 0.5f, 0, inner + band * 0.5f},
+                 turn, {outer + inner, 1, band});
+    }
+    bedMesh->MarkChanged();
+  }
+  bed.AddComponent<MeshRenderer>(bedMesh, Material{}).castShadows = false;
 
   SceneNode& buildings = scene.CreateNode("Buildings", &root);
   std::vector<SceneNode*> groups;

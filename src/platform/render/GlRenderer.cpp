@@ -286,6 +286,8 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
                  mesh->vertices.data(), GL_STATIC_DRAW);
     g.version = mesh->version();
     g.vertexCount = static_cast<int>(mesh->vertices.size());
+    g.opaqueCorners = std::all_of(mesh->vertices.begin(), mesh->vertices.end(),
+                                  [](const MeshVertex& v) { return v.color.a >= 0.999f; });
   }
   return &g;
 }
@@ -738,10 +740,12 @@ void GlRenderer::SetMaterial(GlProgram& prog, const Material& m) {
     glEnable(GL_CULL_FACE);
 }
 
-GlProgram& GlRenderer::LitProgram(const CameraPass& p, const Material& m, bool mayBeShadowed,
-                                  bool instanced) {
-  // Lit glass (both sides, blended) is rare enough for the full program.
-  bool perFace = p.optimized && (m.unlit || !m.transparent());
+GlProgram& GlRenderer::LitProgram(const CameraPass& p, const Material& m, const GpuMesh& mesh,
+                                  bool mayBeShadowed, bool instanced) {
+  // Lit glass (both sides, blended) is rare enough for the full program; the
+  // per-face one takes its alpha from the material alone.
+  bool perFace =
+      p.optimized && (m.unlit || !m.transparent()) && (mesh.opaqueCorners || !m.transparent());
   if (!perFace) return instanced ? litInstanced_ : lit_;
   int shadow = p.shadows && mayBeShadowed && !m.unlit ? (p.quality.softShadows ? 2 : 1) : 0;
   // An unlit face looks the same from either side.
@@ -754,7 +758,7 @@ void GlRenderer::DrawLit(const CameraPass& p, const DrawItem& it, RenderStats& s
   float nm[9];
   NormalMatrix(it.model, nm);
   const Material& m = it.renderer->material;
-  GlProgram& prog = LitProgram(p, m, it.inShadowMap, false);
+  GlProgram& prog = LitProgram(p, m, *g, it.inShadowMap, false);
   prog.Use();
   prog.Set("uModel", it.model);
   glUniformMatrix3fv(prog.Loc("uNormalMat"), 1, GL_FALSE, nm);
@@ -803,7 +807,7 @@ void GlRenderer::OpaquePass(CameraPass& p, RenderStats& stats) {
     UploadInstances(p.opaque, from, to);
     bool mayBeShadowed = false;
     for (size_t k = from; k < to; ++k) mayBeShadowed |= p.opaque[k].inShadowMap;
-    GlProgram& prog = LitProgram(p, first.renderer->material, mayBeShadowed, true);
+    GlProgram& prog = LitProgram(p, first.renderer->material, *g, mayBeShadowed, true);
     prog.Use();
     SetMaterial(prog, first.renderer->material);
     glBindVertexArray(g->vao);
