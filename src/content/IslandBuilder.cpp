@@ -62,6 +62,7 @@ void AddTerrainChunks(Scene& scene, SceneNode& terrain, const IslandData& d) {
       // The island's hills are low: sun and slope shade them; what stands on
       // them casts the shadows.
       mr.castShadows = false;
+      mr.ground = true;
       mr.lods = {
           {MakeTerrainChunkMesh(d, i, j, kTerrainChunkCells, 2, skirt), kTerrainHalfStepAt},
           {MakeTerrainChunkMesh(d, i, j, kTerrainChunkCells, 4, skirt), kTerrainQuarterStepAt}};
@@ -125,7 +126,9 @@ IslandNodes BuildIsland(Scene& scene, std::shared_ptr<const IslandData> island) 
     }
     bedMesh->MarkChanged();
   }
-  bed.AddComponent<MeshRenderer>(bedMesh, Material{}).castShadows = false;
+  auto& bedRenderer = bed.AddComponent<MeshRenderer>(bedMesh, Material{});
+  bedRenderer.castShadows = false;
+  bedRenderer.ground = true;
 
   SceneNode& buildings = scene.CreateNode("Buildings", &root);
   std::vector<SceneNode*> groups;

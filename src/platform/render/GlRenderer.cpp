@@ -793,6 +793,8 @@ void GlRenderer::OpaquePass(CameraPass& p, RenderStats& stats) {
     std::vector<size_t> order(v.size());
     for (size_t k = 0; k < v.size(); ++k) order[k] = k;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      bool ga = v[a].renderer->ground, gb = v[b].renderer->ground;
+      if (ga != gb) return gb;  // the ground after what stands on it
       if (runStart[a] != runStart[b]) return runStart[a] < runStart[b];
       return BatchOrder(v[a], v[b]);
     });
