@@ -44,8 +44,8 @@ constexpr int kTerrainChunkCells = 32;
 constexpr float kTerrainHalfStepAt = 200, kTerrainQuarterStepAt = 480;
 constexpr float kBuildingSimpleAt = 90, kBuildingShellAt = 260;
 constexpr float kBuildingCell = 64;  // ground-plan cell of a merged block of houses
-constexpr float kTreeFarAt = 70, kTreeDistantAt = 220, kBushFarAt = 45, kBushCullAt = 160;
-constexpr float kRockFarAt = 70, kSmallRockCullAt = 250;
+constexpr float kTreeFarAt = 100, kTreeDistantAt = 220, kBushFarAt = 45, kBushCullAt = 160;
+constexpr float kRockFarAt = 110, kSmallRockCullAt = 250;
 
 void AddTerrainChunks(Scene& scene, SceneNode& terrain, const IslandData& d) {
   int cells = d.terrain.resolution - 1;
