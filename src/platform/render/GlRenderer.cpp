@@ -52,6 +52,16 @@ bool SphereVisible(const float planes[6][4], Vec3 c, float r) {
   return true;
 }
 
+// An axis-aligned box against the planes: out only when wholly behind one.
+bool BoxVisible(const float planes[6][4], Vec3 lo, Vec3 hi) {
+  for (int i = 0; i < 6; ++i) {
+    const float* p = planes[i];
+    Vec3 far{p[0] >= 0 ? hi.x : lo.x, p[1] >= 0 ? hi.y : lo.y, p[2] >= 0 ? hi.z : lo.z};
+    if (p[0] * far.x + p[1] * far.y + p[2] * far.z + p[3] < 0) return false;
+  }
+  return true;
+}
+
 void NormalMatrix(const Mat4& model, float out[9]) {
   Mat4 inv = model.Inverse();
   // Transpose of the inverse, upper 3x3, column-major.
@@ -850,10 +860,40 @@ void GlRenderer::SeaPass(CameraPass& p, RenderStats& stats) {
   prog.Set("uSea", 1);
   glEnable(GL_CULL_FACE);
   glBindVertexArray(g->vao);
-  glDrawArrays(GL_TRIANGLES, 0, g->vertexCount);
+  if (p.optimized) {
+    // Only the cells in view: the grid goes column by column (x), each cell
+    // six corners, so each column's cells in view are one run.
+    constexpr int kCells = 48;
+    const float wave = 0.5f;  // the waves' reach above and below the sea level
+    std::vector<GLint> firsts;
+    std::vector<GLsizei> counts;
+    int drawn = 0;
+    for (int i = 0; i < kCells; ++i) {
+      float x0 = at.x - size / 2 + cell * i;
+      int run = -1;
+      for (int j = 0; j <= kCells; ++j) {
+        float z0 = at.z - size / 2 + cell * j;
+        bool in = j < kCells && BoxVisible(p.planes, {x0, env.seaLevel - wave, z0},
+                                           {x0 + cell, env.seaLevel + wave, z0 + cell});
+        if (in && run < 0) run = j;
+        if (!in && run >= 0) {
+          firsts.push_back((i * kCells + run) * 6);
+          counts.push_back((j - run) * 6);
+          drawn += (j - run) * 2;
+          run = -1;
+        }
+      }
+    }
+    if (!firsts.empty())
+      glMultiDrawArrays(GL_TRIANGLES, firsts.data(), counts.data(),
+                        static_cast<GLsizei>(firsts.size()));
+    stats.triangles += drawn;
+  } else {
+    glDrawArrays(GL_TRIANGLES, 0, g->vertexCount);
+    stats.triangles += g->vertexCount / 3;
+  }
   prog.Set("uSea", 0);
   ++stats.drawCalls;
-  stats.triangles += g->vertexCount / 3;
 }
 
 void GlRenderer::TransparentPass(CameraPass& p, RenderStats& stats) {
