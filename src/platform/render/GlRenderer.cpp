@@ -556,13 +556,16 @@ void GlRenderer::Gather(Renderer& r, CameraPass& p, RenderStats& stats) {
       ++stats.culled;
       continue;
     }
+    bool casts = p.shadows && mr->castShadows && !mr->material.transparent() &&
+                 dist - radius < shadowDistance &&
+                 (!p.optimized || SphereVisible(p.lightPlanes, center, radius));
+    bool visible = dist - radius <= p.farZ && SphereVisible(p.planes, center, radius);
+    if (!visible) ++stats.culled;
+    if (!casts && !visible) continue;  // no transform needed
     Vec3 scale = n.lossyScale();
     DrawItem item{mr,   mesh->get(),        mesh, Mat4::TRS(n.position(), n.rotation(), scale),
                   dist, UniformScale(scale)};
-    item.inShadowMap = p.shadows && SphereVisible(p.lightPlanes, center, radius);
-    if (p.shadows && mr->castShadows && !mr->material.transparent() &&
-        dist - radius < shadowDistance &&
-        (!p.optimized || SphereVisible(p.lightPlanes, center, radius))) {
+    if (casts) {
       DrawItem caster = item;
       // A shadow shows an outline only: a coarser level serves from half the distance.
       if (p.optimized)
@@ -572,10 +575,8 @@ void GlRenderer::Gather(Renderer& r, CameraPass& p, RenderStats& stats) {
         }
       p.casters.push_back(caster);
     }
-    if (dist - radius > p.farZ || !SphereVisible(p.planes, center, radius)) {
-      ++stats.culled;
-      continue;
-    }
+    if (!visible) continue;
+    item.inShadowMap = p.shadows && SphereVisible(p.lightPlanes, center, radius);
     (mr->material.transparent() ? p.transparent : p.opaque).push_back(item);
   }
 }
