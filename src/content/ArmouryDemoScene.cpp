@@ -1,4 +1,5 @@
 #include "content/ArmouryDemoScene.hpp"
+#include "content/PlayCursor.hpp"
 
 #include "content/CharacterModel.hpp"
 #include "content/HudLayout.hpp"
@@ -53,6 +54,7 @@ void BuildArmouryDemoScene(Scene& scene) {
   BuildPlayerArmament(scene);
   BuildZoneDisplay(scene);
   BuildWeaponRack(scene, {-2, 0, -1.1f}, 9);
+  AddMouseCapture(scene);  // the desktop mouse captured while playing; Escape frees it
 }
 
 void RegisterArmouryDemoScene(Application& app) {

@@ -8,6 +8,7 @@
 #include "content/HudLayout.hpp"
 #include "content/LootSpread.hpp"
 #include "content/ModelMeshes.hpp"
+#include "content/PlayCursor.hpp"
 #include "content/PlayerArmament.hpp"
 #include "content/PlayerPrefab.hpp"
 #include "content/ProfileObjects.hpp"
@@ -116,6 +117,7 @@ void BuildBotArenaScene(Scene& scene) {
     BuildBot(scene, b);
     ++i;
   }
+  AddMouseCapture(scene);  // the desktop mouse captured while playing; Escape frees it
 }
 
 }  // namespace isl::content

@@ -68,9 +68,12 @@ void AddTimeTrialLabels(SceneNode& timer) {
 }
 
 SceneNode& AddHintPanel(SceneNode& hud) {
-  Image& panel = uikit::CreatePanel(hud, "InfoUI", {{0.5f, 0}, {620, 70}, {0, 190}});
+  // Above the player's head, under the ammunition row: clear of the round
+  // buttons on the right (R, AIM, the shoulder swap) and the left FIRE.
+  // (The pivot sits on the anchor: 430 is the panel's bottom edge.)
+  Image& panel = uikit::CreatePanel(hud, "InfoUI", {{0.5f, 0}, {600, 76}, {0, 430}});
   panel.raycastTarget = false;
-  Text& text = uikit::CreateText(panel.node(), "Text", "", 22, {{0.5f, 0.5f}, {600, 60}, {}});
+  Text& text = uikit::CreateText(panel.node(), "Text", "", 20, {{0.5f, 0.5f}, {580, 68}, {}});
   text.raycastTarget = false;
   panel.node().SetLayerRecursively(kUiLayer);
   panel.node().SetActive(false);

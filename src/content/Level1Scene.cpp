@@ -5,6 +5,7 @@
 #include "content/MapsHud.hpp"
 #include "content/MatchFlow.hpp"
 #include "content/PlaneDrop.hpp"
+#include "content/PlayCursor.hpp"
 #include "content/PlayerArmament.hpp"
 #include "content/PlayerFeet.hpp"
 #include "content/PlayerPrefab.hpp"
@@ -44,9 +45,10 @@ void BuildLevel1Scene(Scene& scene) {
     BuildLootSpread(s);   // weapons and loot over the loot points
   });
   scene.AddBuildStage([](Scene& s) {
-    BuildPlaneDrop(s);  // the plane, the countdown, the jump and the landing
-    BuildMatchFlow(s);  // the match controller, its HUD and panels, pause, sound
-    AddAutopilot(s);    // on autoplay: plays the player's side
+    BuildPlaneDrop(s);   // the plane, the countdown, the jump and the landing
+    BuildMatchFlow(s);   // the match controller, its HUD and panels, pause, sound
+    AddMouseCapture(s);  // the desktop mouse captured while playing, free on menus
+    AddAutopilot(s);     // on autoplay: plays the player's side
   });
 }
 

@@ -1,4 +1,5 @@
 #include "content/TrainingLayout.hpp"
+#include "content/CanvasFit.hpp"
 
 #include <string>
 
@@ -173,6 +174,11 @@ void BuildTrainingCourse(Scene& scene) {
   AddTimeTrialLabels(*gc.Find("ScreenHUD/Timer"));
   AddHintPanel(*gc.Find("ScreenHUD"));
   BuildTouchControls(scene);
+  // As in the match: the HUD and the controls keep their reference layout
+  // on narrow windows too, so the hint panel stays clear of the buttons.
+  for (const char* path : {"GameController/ScreenHUD", "TCX-FPP-Rig/TCX-Canvas"})
+    if (SceneNode* c = scene.FindPath(path))
+      if (!c->GetComponent<CanvasFit>()) c->AddComponent<CanvasFit>();
 }
 
 }  // namespace isl::content

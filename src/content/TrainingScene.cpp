@@ -1,5 +1,6 @@
 #include "content/LootSpread.hpp"
 #include "content/MatchBanner.hpp"
+#include "content/PlayCursor.hpp"
 #include "content/PlayerArmament.hpp"
 #include "content/PlayerFeet.hpp"
 #include "content/PlayerPrefab.hpp"
@@ -22,6 +23,7 @@ void BuildTrainingScene(Scene& scene) {
   AddPlayerFeet(scene);                         // footsteps and the step helper
   BuildTrainingStages(scene);                   // targets, switches, time trial, hints, exit
   scene.CreateNode("MatchBanner").AddComponent<MatchBanner>();  // the ad banner off the controls
+  AddMouseCapture(scene);  // the desktop mouse captured while playing; Escape frees it
 }
 
 }  // namespace isl::content

@@ -1,5 +1,8 @@
 #include "maps/FullMapController.hpp"
 
+#include "platform/app/Application.hpp"
+#include "player/ControlNames.hpp"
+
 namespace isl {
 
 static void SetGroup(CanvasGroup* g, float alpha, bool on) {
@@ -17,6 +20,14 @@ void FullMapController::Awake() {
 void FullMapController::Start() {
   if (SceneNode* p = fullMapPanel.get()) p->SetActive(false);
   SetGroup(fullMapCanvas.get(), 0, false);
+}
+
+void FullMapController::Update() {
+  if (!app().input().GetButtonDown(controls::kMap)) return;
+  if (isOpen())
+    CloseMap();
+  else
+    OpenMap();
 }
 
 void FullMapController::OpenMap() {

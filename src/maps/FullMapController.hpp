@@ -1,5 +1,6 @@
 // Opens and closes the full map over the touch controls: while open, the
 // map takes the pointer and the controls stay visible but take no input.
+// Its buttons open and close it, and so does the "Map" control (M).
 #pragma once
 
 #include "platform/scene/Ref.hpp"
@@ -19,8 +20,10 @@ class FullMapController : public Behaviour {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OpenMap();
   void CloseMap();
+  bool isOpen() const { return fullMapPanel && fullMapPanel->activeSelf(); }
 };
 
 }  // namespace isl

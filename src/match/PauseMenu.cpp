@@ -31,14 +31,19 @@ void PauseMenu::Start() {
 }
 
 void PauseMenu::Update() {
-  // Only pauses: a second press while paused changes nothing.
   if (!app().input().GetButtonUp("Pause")) return;
-  if (!paused_ && PlayerControls) controlsShownBeforePause_ = PlayerControls->activeSelf();
+  // The on-screen button hides with the controls, so a second press comes
+  // from the keyboard's Escape: it resumes, as the menu's own button does.
+  if (paused_) {
+    OnResume();
+    return;
+  }
+  if (PlayerControls) controlsShownBeforePause_ = PlayerControls->activeSelf();
   if (PlayerControls) PlayerControls->SetActive(false);
   if (thisObject) thisObject->SetActive(true);
   app().time().set_timeScale(0);
   // The panel opens on the profile's current settings.
-  if (!paused_) LoadSettingsValues();
+  LoadSettingsValues();
   paused_ = true;
 }
 
@@ -122,8 +127,7 @@ void PauseMenu::OnSave() {
 void PauseMenu::OnResume() {
   // The controls come back as they were: a pause before the landing must
   // not show them early.
-  if (PlayerControls && (paused_ ? controlsShownBeforePause_ : true))
-    PlayerControls->SetActive(true);
+  if (PlayerControls && paused_ && controlsShownBeforePause_) PlayerControls->SetActive(true);
   if (thisObject) thisObject->SetActive(false);
   app().time().set_timeScale(1);
   paused_ = false;

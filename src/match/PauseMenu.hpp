@@ -1,5 +1,6 @@
-// The in-match pause menu: the on-screen "Pause" button hides the touch
-// controls, shows the panel and stops game time; the panel holds the lobby's
+// The in-match pause menu: the on-screen "Pause" button (Escape) hides the
+// touch controls, shows the panel and stops game time, and Escape again
+// resumes; the panel holds the lobby's
 // settings (sensitivities, volumes, quality preset, colour grading), a save
 // button, resume and exit to the startup scene.
 #pragma once

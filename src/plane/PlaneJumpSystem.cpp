@@ -8,6 +8,7 @@
 #include "platform/animation/AnimationDriver.hpp"
 #include "platform/app/Application.hpp"
 #include "platform/audio/AudioSource.hpp"
+#include "platform/audio/AudioSystem.hpp"
 #include "platform/input/RawInput.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/render/Camera.hpp"
@@ -122,9 +123,7 @@ void PlaneJumpSystem::LateUpdate() {
   // Exactly one listener, the main camera's, while the camera changes rigs.
   Camera* cam = mainCam.get();
   AudioListener* keep = cam ? cam->node().GetComponent<AudioListener>() : nullptr;
-  for (AudioListener* l : app().FindObjectsOfType<AudioListener>())
-    if (l != keep) l->set_enabled(false);
-  if (keep) keep->set_enabled(true);
+  app().System<AudioSystem>().KeepOnlyListener(keep);
 }
 
 void PlaneJumpSystem::MovePlane() {

@@ -29,6 +29,7 @@ inline constexpr const char* kPick = "E";
 // Health and menus.
 inline constexpr const char* kAidkit = "Aidkit";
 inline constexpr const char* kPause = "Pause";
+inline constexpr const char* kMap = "Map";    // opens and closes the full map
 inline constexpr const char* kPlay = "Play";  // the lobby's play button
 
 /// Every axis name, for parsers that must tell axes from buttons.
@@ -36,6 +37,6 @@ inline constexpr const char* kAxes[] = {kHorizontal, kVertical, kMouseX, kMouseY
 /// Every button name the game reads.
 inline constexpr const char* kButtons[] = {kSprint, kJump,   kCover,  kAim,  kAimShoulder,
                                            kFire,   kChange, kReload, kDrop, kPick,
-                                           kAidkit, kPause,  kPlay};
+                                           kAidkit, kPause,  kMap,    kPlay};
 
 }  // namespace isl::controls

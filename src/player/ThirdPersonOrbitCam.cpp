@@ -1,16 +1,25 @@
 #include "player/ThirdPersonOrbitCam.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/animation/AnimationDriver.hpp"
 #include "platform/app/Application.hpp"
-#include "platform/input/RawInput.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/scene/SceneNode.hpp"
 #include "player/CharacterProbes.hpp"
+#include "player/PlayerHealthManager.hpp"
 #include "profile/SavePlayerData.hpp"
 
 namespace isl {
+
+namespace {
+// The camera's room: the probe's radius; the pulled-in camera keeps this
+// far short of the scenery it hit, and at least this far from the pivot.
+constexpr float kProbeRadius = 0.2f;
+constexpr float kWallMargin = 0.3f;
+constexpr float kMinBehindPivot = 0.2f;
+}  // namespace
 
 void ThirdPersonOrbitCam::Awake() {
   cam = &node();
@@ -58,6 +67,19 @@ void ThirdPersonOrbitCam::Place() {
   relCameraPosMag = relCameraPos.Length() - 0.5f;
   angleH = player->eulerAngles().y;
   playerAnim = player->GetComponentInChildren<AnimationDriver>(true);
+  playerHealth = player->GetComponent<PlayerHealthManager>();
+}
+
+void ThirdPersonOrbitCam::ShowDeathView() {
+  deathView_ = true;
+  // The body lies on the ground: the pivot goes down to it, the camera
+  // straight behind and farther out, so the body sits in the middle of the
+  // view with the ground around it.
+  targetPivotOffset = {0, 0.3f, 0};
+  targetCamOffset = {0, 0, -kDeathDistance};
+  targetFOV = defaultFOV;
+  targetMaxVerticalAngle = maxVerticalAngle;
+  recoilAngle = 0;
 }
 
 float ThirdPersonOrbitCam::Sensitivity(bool aiming, bool horizontal) const {
@@ -91,22 +113,23 @@ void ThirdPersonOrbitCam::LateUpdate() {
   Place();
   if (!player) return;
   const float dt = app().time().deltaTime();
-  if (RawInput* raw = app().FindSystem<RawInput>()) {
-    // A touch game: the pointer stays free for the on-screen controls.
-    raw->cursorLocked = false;
-    raw->cursorVisible = true;
-  }
   if (!playerAnim) playerAnim = player->GetComponentInChildren<AnimationDriver>(true);
-  bool aiming = playerAnim && playerAnim->GetBool("Aim");
+  if (!playerHealth) playerHealth = player->GetComponent<PlayerHealthManager>();
+  // Every frame: nothing that runs after the death may move it back.
+  if (playerHealth && playerHealth->KILLED()) ShowDeathView();
+  bool aiming = !deathView_ && playerAnim && playerAnim->GetBool("Aim");
 
   TouchControls& in = app().input();
-  float x = Clamp(in.GetAxis(XAxis), -1.0f, 1.0f);
+  // A paused game's view stands still, whatever the pointer does on the menu.
+  const bool paused = app().time().timeScale() == 0;
+  float x = paused ? 0 : Clamp(in.GetAxis(XAxis), -1.0f, 1.0f);
   angleH += x * horizontalAimingSpeed * Sensitivity(aiming, true);
-  float y = Clamp(in.GetAxis(YAxis), -1.0f, 1.0f);
+  float y = paused ? 0 : Clamp(in.GetAxis(YAxis), -1.0f, 1.0f);
   angleV = Clamp(angleV + y * verticalAimingSpeed * Sensitivity(aiming, false), minVerticalAngle,
                  targetMaxVerticalAngle);
   // The kick of this frame may pass the limit; the next frame's clamp brings it back.
   angleV = LerpAngle(angleV, angleV + recoilAngle, Clamp01(10 * dt));
+  if (deathView_) angleV = Lerp(angleV, kDeathPitch, Clamp01(2 * dt));
 
   Quat yawRot = Quat::Euler(0, angleH, 0);
   Quat aimRot = Quat::Euler(-angleV, angleH, 0);
@@ -114,19 +137,24 @@ void ThirdPersonOrbitCam::LateUpdate() {
 
   if (Camera* c = FindCamera()) c->fieldOfView = Lerp(c->fieldOfView, targetFOV, Clamp01(dt));
 
-  // Scenery between the player's head and the camera pulls the camera in.
+  // Scenery between the pivot and the camera pulls the camera in along
+  // that line, to a little short of the hit and never past the pivot: the
+  // rig puts the camera behind the player, so every point of the line is
+  // behind it too, and a wall close behind cannot put the camera in front.
   // The probe looks towards where the camera wants to be, not where it is:
-  // once pulled in front of the pivot the camera would no longer see the
-  // wall behind it, spring back, see it again, and shake.
+  // a pulled-in camera would otherwise lose the wall, spring back, see it
+  // again, and shake.
   Vec3 offset = targetCamOffset;
   {
-    Vec3 from = player->position() + Vec3::Up() * 2.0f;
-    Vec3 wanted = player->position() + yawRot * smoothPivotOffset + aimRot * targetCamOffset;
-    Vec3 dir = wanted - from;
+    Vec3 from = player->position() + yawRot * smoothPivotOffset;
+    Vec3 dir = aimRot * targetCamOffset;
+    const float reach = dir.Length();
     ProbeHit hit;
-    if (dir.SqrLength() > 1e-8f &&
-        probes::Sphere(app(), from, 0.2f, dir, std::fabs(targetCamOffset.z), probes::kScenery, hit))
-      offset.z = 1.5f - hit.distance;
+    if (reach > 1e-4f &&
+        probes::Sphere(app(), from, kProbeRadius, dir, reach, probes::kScenery, hit)) {
+      float keep = std::max(hit.distance - kWallMargin, std::min(kMinBehindPivot, reach));
+      offset = targetCamOffset * std::min(keep / reach, 1.0f);
+    }
   }
   float k = Clamp01(smooth * dt);
   smoothPivotOffset = Lerp(smoothPivotOffset, targetPivotOffset, k);

@@ -4,6 +4,7 @@
 // its offsets and field of view towards what aiming and sprinting ask for,
 // kicks up on each shot and can be nudged towards a target by auto-aim.
 // Look sensitivities come from the profile (normal view and aiming differ).
+// Once the player is dead it rises behind the body and looks down on it.
 #pragma once
 
 #include <string>
@@ -17,6 +18,7 @@ namespace isl {
 
 class AnimationDriver;
 class Camera;
+class PlayerHealthManager;
 class SavePlayerData;
 class SceneNode;
 
@@ -65,10 +67,17 @@ class ThirdPersonOrbitCam : public Behaviour {
   Vec3 currentCamOffset() const { return smoothCamOffset; }
   Vec3 targetCamOffsetNow() const { return targetCamOffset; }
   Vec3 targetPivotOffsetNow() const { return targetPivotOffset; }
+  bool deathView() const { return deathView_; }
+
+  /// The view of the dead player: pivot on the body, camera raised behind
+  /// it looking down (pitch eased to kDeathPitch), no aiming zoom.
+  void ShowDeathView();
+  static constexpr float kDeathPitch = -38;
+  static constexpr float kDeathDistance = 4.2f;
 
   void RemapRefs(const CloneMap& m) override {
     Behaviour::RemapRefs(m);
-    m.Remap(player, cam, playerData, playerAnim, viewCamera);
+    m.Remap(player, cam, playerData, playerAnim, viewCamera, playerHealth);
   }
   void Awake() override;
   void Start() override;
@@ -94,6 +103,8 @@ class ThirdPersonOrbitCam : public Behaviour {
   float recoilAngle = 0;
   Ref<SavePlayerData> playerData;
   Ref<AnimationDriver> playerAnim;
+  Ref<PlayerHealthManager> playerHealth;
+  bool deathView_ = false;
   bool placed = false;
   Ref<Camera> viewCamera;
   bool fovSeen = false;

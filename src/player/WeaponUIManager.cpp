@@ -27,6 +27,10 @@ void WeaponUIManager::Toggle(bool active) {
   Bind();
   if (Image* img = weaponHud_.get())
     if (SceneNode* parent = img->node().parent()) parent->SetActive(active);
+  // The ammunition row under the box goes with it: counts with no weapon
+  // in hand (in the plane, under the parachute) tell nothing.
+  if (!ammoPools_) ammoPools_ = node().Find("AmmoPools");
+  if (SceneNode* pools = ammoPools_.get()) pools->SetActive(active);
 }
 
 void WeaponUIManager::UpdateWeaponHUD(const SpritePtr& weaponSprite, int bulletsLeft, int fullMag,

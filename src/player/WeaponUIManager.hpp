@@ -1,5 +1,6 @@
 // The weapon HUD on "ScreenHUD": the image of the weapon in hand, one marker
-// per magazine bullet, and the label "magazine/reserve".
+// per magazine bullet, and the label "magazine/reserve"; the ammunition row
+// "AmmoPools" under it shows and hides with it.
 #pragma once
 
 #include "platform/core/Color.hpp"
@@ -30,7 +31,9 @@ class WeaponUIManager : public Behaviour {
   Text* totalBulletsHud() const { return totalBulletsHud_.get(); }
 
   void Start() override;
-  void RemapRefs(const CloneMap& m) override { m.Remap(weaponHud_, bulletMag_, totalBulletsHud_); }
+  void RemapRefs(const CloneMap& m) override {
+    m.Remap(weaponHud_, bulletMag_, totalBulletsHud_, ammoPools_);
+  }
 
  private:
   bool Bind();
@@ -38,6 +41,7 @@ class WeaponUIManager : public Behaviour {
   Ref<Image> weaponHud_;
   Ref<SceneNode> bulletMag_;
   Ref<Text> totalBulletsHud_;
+  Ref<SceneNode> ammoPools_;
 };
 
 }  // namespace isl

@@ -5,7 +5,7 @@
 namespace isl {
 
 void CurrentSafeZoneVisualizer::UpdateZone(const Timer&) {
-  FollowCurrentSafeZone(*this, kScalePerRadius);
+  FollowCurrentSafeZone(*this, zone_, kScalePerRadius);
 }
 
 }  // namespace isl

@@ -5,7 +5,7 @@
 namespace isl {
 
 void NextSafeZoneVisualizer::UpdateZone(const Timer&) {
-  FollowCurrentSafeZone(*this, kScalePerRadius);
+  FollowCurrentSafeZone(*this, zone_, kScalePerRadius);
 }
 
 }  // namespace isl

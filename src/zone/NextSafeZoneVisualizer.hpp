@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/scene/Behaviour.hpp"
+#include "zone/ZoneLookup.hpp"
 
 namespace isl {
 
@@ -18,6 +19,9 @@ class NextSafeZoneVisualizer : public Behaviour {
 
   /// The timer is not used.
   void UpdateZone(const Timer& timer);
+
+ private:
+  ZoneLookup zone_;
 };
 
 }  // namespace isl

@@ -6,9 +6,8 @@
 
 namespace isl {
 
-void FollowCurrentSafeZone(Component& c, float scalePerRadius) {
-  // Found on every call: the zone object may be replaced between matches.
-  Zone* zone = c.app().FindObjectOfType<Zone>();
+void FollowCurrentSafeZone(Component& c, ZoneLookup& lookup, float scalePerRadius) {
+  Zone* zone = lookup.Get(c.app());
   if (!zone) return;
   const ZoneCircleBase& circle = zone->CurrentSafeZone;
   c.node().set_position(circle.Position);

@@ -11,7 +11,7 @@ namespace isl {
 void SafeZoneMapMarker::LateUpdate() {
   RectTransform* map = mapImage.get();
   RectTransform* self = node().GetComponent<RectTransform>();
-  Zone* zone = app().FindObjectOfType<Zone>();
+  Zone* zone = zone_.Get(app());
   if (!map || !self || !zone || halfSize <= 0) return;
   const ZoneCircleBase& c = next ? zone->NextSafeZone : zone->CurrentSafeZone;
   Vec3 centre = mapCentre ? mapCentre->position() : Vec3{};

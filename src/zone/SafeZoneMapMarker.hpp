@@ -6,6 +6,7 @@
 
 #include "platform/scene/Behaviour.hpp"
 #include "platform/scene/Ref.hpp"
+#include "zone/ZoneLookup.hpp"
 
 namespace isl {
 
@@ -23,6 +24,9 @@ class SafeZoneMapMarker : public Behaviour {
 
   void LateUpdate() override;
   void RemapRefs(const CloneMap& m) override { m.Remap(mapImage, mapCentre); }
+
+ private:
+  ZoneLookup zone_;
 };
 
 }  // namespace isl

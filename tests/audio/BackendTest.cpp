@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "content/SoundBank.hpp"
 #include "platform/audio/AudioSystem.hpp"
@@ -105,3 +107,20 @@ TEST(SoundBankTest, EveryClipTheGameNeedsIsSynthesized) {
 }
 
 }  // namespace
+
+// A machine without sound: the libraries' own failure noise is silenced
+// unless the user asked OpenAL for its log.
+TEST(OpenALBackendTest, QuietsTheAudioLibrariesOnlyWhenTheUserHasNotSetTheirLogLevel) {
+  const char* before = std::getenv("ALSOFT_LOGLEVEL");
+  std::string saved = before ? before : "";
+  setenv("ALSOFT_LOGLEVEL", "3", 1);
+  EXPECT_FALSE(QuietAudioLibraries());
+  EXPECT_STREQ(std::getenv("ALSOFT_LOGLEVEL"), "3");
+  unsetenv("ALSOFT_LOGLEVEL");
+  EXPECT_TRUE(QuietAudioLibraries());
+  EXPECT_STREQ(std::getenv("ALSOFT_LOGLEVEL"), "0");
+  if (before)
+    setenv("ALSOFT_LOGLEVEL", saved.c_str(), 1);
+  else
+    unsetenv("ALSOFT_LOGLEVEL");
+}

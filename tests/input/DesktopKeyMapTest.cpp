@@ -5,6 +5,7 @@
 
 #include "content/TouchControlsPrefab.hpp"
 #include "platform/input/DesktopKeyMap.hpp"
+#include "platform/render/WindowInput.hpp"
 #include "support/UiTestSupport.hpp"
 
 using namespace isl;
@@ -144,6 +145,62 @@ TEST_F(DesktopKeyMapTest, MouseOnTheLookAreaFiresAndTurnsOnButtonsStaysWithThem)
     Step(2);
     EXPECT_FALSE(in().GetButton("Fire1"));
   }
+}
+
+// The window's mouse, free and captured. Free, it looks around only while
+// dragged and its clicks reach the widgets; captured (in play), every motion
+// looks around and a click fires, even with the hidden pointer over a button.
+TEST_F(DesktopKeyMapTest, ACapturedMouseLooksAndFiresAFreeOneLooksOnlyWhenDragged) {
+  int clicks = 0;
+  LoadScene([&](Scene& s) {
+    SceneNode& c = uikit::CreateCanvas(s, "C");
+    uikit::CreateButton(c, "B", "OK", {{0.5f, 0.5f}, {200, 100}, {}}).onClick.AddListener([&] {
+      ++clicks;
+    });
+  });
+  WindowInput window;
+  window.SetSizes(1280, 720, 1280, 720);
+  auto frame = [&](std::initializer_list<WindowEvent> events) {
+    window.Begin(raw);
+    for (const WindowEvent& e : events) window.Apply(raw, e);
+    window.End(raw);
+    app->Step(1.0f / 60.0f);
+  };
+  auto move = [](float x, float dx) {
+    WindowEvent e;
+    e.kind = WindowEvent::Kind::MouseMove;
+    e.x = x;
+    e.y = 360;
+    e.dx = dx;
+    return e;
+  };
+  auto button = [](bool down) {
+    WindowEvent e;
+    e.kind = down ? WindowEvent::Kind::MouseDown : WindowEvent::Kind::MouseUp;
+    e.x = 640;
+    e.y = 360;
+    e.button = 1;
+    return e;
+  };
+  for (bool captured : {false, true}) {
+    SCOPED_TRACE(captured ? "captured" : "free");
+    raw.cursorLocked = captured;
+    frame({move(600, 0)});
+    frame({move(640, 40)});  // over the button, no button held
+    EXPECT_EQ(in().GetAxis("Mouse X") != 0, captured);
+    frame({button(true)});
+    frame({button(false)});
+    EXPECT_EQ(clicks, 1);  // the free click only
+    EXPECT_EQ(in().GetButtonUp("Fire1"), captured);
+  }
+  // Free again: a drag off the widgets turns the view, as a finger does.
+  raw.cursorLocked = false;
+  WindowEvent down = button(true);
+  down.x = 100;
+  frame({move(100, 0), down});
+  frame({move(140, 40)});
+  EXPECT_GT(in().GetAxis("Mouse X"), 0);
+  EXPECT_TRUE(in().GetButton("Fire1"));
 }
 
 TEST_F(DesktopKeyMapTest, KeysAreLeftAloneWhileTypingAName) {

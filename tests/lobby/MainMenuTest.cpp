@@ -8,9 +8,13 @@
 #include "LobbyTestSupport.hpp"
 #include "content/RankBadges.hpp"
 #include "platform/render/ColorCorrectionCurves.hpp"
+#include "platform/render/Overlay2D.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/Toggle.hpp"
 #include "platform/ui/UiKit.hpp"
+#include "platform/ui/UiSystem.hpp"
 
 namespace isl {
 namespace {
@@ -290,6 +294,41 @@ TEST_F(LobbyTest, LoadingBarFollowsTheProgressOfAStagedLoad) {
   EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
   EXPECT_GT(bar.back(), 0.0f);
   EXPECT_LT(bar.back(), 1.0f);
+}
+
+// Every checkbox of the settings panel sits left of its label with a gap,
+// and no two toggles run into each other, on a wide and a small window.
+TEST_F(LobbyTest, SettingsCheckboxesKeepClearOfTheirLabels) {
+  MainMenu& m = OpenLobby();
+  m.SettingMenu->SetActive(true);
+  auto bounds = [](SceneNode& n, float& x0, float& y0, float& x1, float& y1) {
+    n.GetComponent<RectTransform>()->GetScreenBounds(x0, y0, x1, y1);
+  };
+  for (auto [w, h] : {std::pair{1280, 720}, {800, 600}}) {
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    app->System<Overlay2D>().SetScreenSize(w, h);
+    Step();
+    app->System<UiSystem>().LayoutAll();
+    std::vector<Toggle*> toggles;
+    for (auto& t : m.GFQ) toggles.push_back(t.get());
+    for (auto& t : m.ColorG) toggles.push_back(t.get());
+    ASSERT_EQ(toggles.size(), m.GFQ.size() + 2);
+    for (Toggle* t : toggles) {
+      SCOPED_TRACE(t->node().name());
+      float bx0, by0, bx1, by1, lx0, ly0, lx1, ly1, tx0, ty0, tx1, ty1;
+      bounds(*t->node().Find("Background"), bx0, by0, bx1, by1);
+      bounds(*t->node().Find("Label"), lx0, ly0, lx1, ly1);
+      bounds(t->node(), tx0, ty0, tx1, ty1);
+      EXPECT_GE(lx0 - bx1, 0.2f * (by1 - by0)) << "a gap between the box and its label";
+      EXPECT_GE(bx0, tx0 - 0.5f) << "the box inside its toggle";
+      for (Toggle* o : toggles) {
+        if (o == t) continue;
+        float ox0, oy0, ox1, oy1;
+        bounds(o->node(), ox0, oy0, ox1, oy1);
+        EXPECT_FALSE(tx0 < ox1 && ox0 < tx1 && ty0 < oy1 && oy0 < ty1) << o->node().name();
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The pause menu: "Pause" only pauses, resume and exit always leave time at
+// The pause menu: "Pause" pauses and a second press resumes, resume and exit always leave time at
 // scale 1, exit takes the kept zone object with it, and the settings controls
 // write the profile.
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ class PauseMenuTest : public test::AppFixture {
   PauseMenu* menu = nullptr;
 };
 
-TEST_F(PauseMenuTest, PauseIsKeptOnASecondPressAndResumeRestoresScaleOne) {
+TEST_F(PauseMenuTest, ASecondPressResumesAndResumeRestoresScaleOne) {
   Build();
   Step();
   EXPECT_FALSE(panel->activeSelf());
@@ -72,10 +72,18 @@ TEST_F(PauseMenuTest, PauseIsKeptOnASecondPressAndResumeRestoresScaleOne) {
   EXPECT_EQ(app->time().timeScale(), 0.0f);
   EXPECT_TRUE(panel->activeSelf());
   EXPECT_FALSE(controls->activeSelf());
-  // A second press while paused keeps the pause.
+  // A second press while paused (Escape again) resumes, controls back.
+  PressPause();
+  EXPECT_EQ(app->time().timeScale(), 1.0f);
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_TRUE(controls->activeSelf());
+  EXPECT_FALSE(menu->paused());
+  // And a third pauses again, on the profile's settings.
+  data->CamSX = 0.25f;
   PressPause();
   EXPECT_EQ(app->time().timeScale(), 0.0f);
   EXPECT_TRUE(panel->activeSelf());
+  EXPECT_FLOAT_EQ(menu->CamH->value(), 0.25f);
   // Resume gives scale 1 whatever was set before the pause.
   menu->OnResume();
   EXPECT_EQ(app->time().timeScale(), 1.0f);

@@ -2,6 +2,7 @@
 
 #include "content/ProfileObjects.hpp"
 #include "player/ControlNames.hpp"
+#include "player/PlayerHealthManager.hpp"
 #include "player/PlayerTestSupport.hpp"
 #include "profile/SavePlayerData.hpp"
 
@@ -80,9 +81,10 @@ TEST_F(OrbitCameraTest, AWallBehindThePlayerPullsTheCameraIn) {
   BuildYard([](Scene& s) { Box(s, "Wall", {0, 0, -1.0f}, {6, 4, 0.4f}); });
   Step(60);
   ThirdPersonOrbitCam& cam = *rig.orbit;
-  // The camera sits in front of the pivot's depth, between player and wall.
-  EXPECT_GT(cam.currentCamOffset().z, 0);
+  // The camera sits behind the pivot, between player and wall.
+  EXPECT_LT(cam.currentCamOffset().z, 0);
   EXPECT_GT(app->Find("Main Camera")->position().z, -0.8f);
+  EXPECT_LT(app->Find("Main Camera")->position().z, 0);
   // And stays there: no shaking back and forth.
   float z = app->Find("Main Camera")->position().z;
   for (int i = 0; i < 30; ++i) {
@@ -93,6 +95,37 @@ TEST_F(OrbitCameraTest, AWallBehindThePlayerPullsTheCameraIn) {
   app->Destroy(*app->Find("Wall"));
   Step(60);
   EXPECT_NEAR(cam.currentCamOffset().z, cam.camOffset.z, 0.05f);
+}
+
+// However close the wall behind and whichever way the player faces or the
+// view pitches, the camera stays behind the player, never past the wall.
+TEST_F(OrbitCameraTest, AWallCloseBehindNeverPutsTheCameraInFrontOfThePlayer) {
+  for (float gap : {0.45f, 0.7f, 1.0f, 1.6f}) {
+    for (float yaw : {0.0f, 90.0f, 215.0f}) {
+      SCOPED_TRACE(testing::Message() << "wall " << gap << " behind, yaw " << yaw);
+      Quat face = Quat::Euler(0, yaw, 0);
+      Vec3 back = face * Vec3{0, 0, -1};
+      BuildYard(
+          [&](Scene& s) {
+            SceneNode& w = Box(s, "Wall", back * (gap + 0.2f), {8, 4, 0.4f});
+            w.set_rotation(face);
+          },
+          yaw);
+      for (float pitch : {0.0f, 1.0f, -1.0f}) {
+        Axis(c::kMouseY, pitch);
+        Step(20);
+        Axis(c::kMouseY, 0);
+        Step(40);
+        Vec3 cam = app->Find("Main Camera")->position();
+        Vec3 rel = cam - pos();
+        Vec3 ahead = app->Find("Main Camera")->forward();
+        ahead.y = 0;
+        // Behind the player along the view, and short of the wall's face.
+        EXPECT_LT(Dot(rel, ahead.Normalized()), -0.02f) << "pitch input " << pitch;
+        EXPECT_LT(Dot(rel, back), gap + 0.01f) << "pitch input " << pitch;
+      }
+    }
+  }
 }
 
 TEST_F(OrbitCameraTest, FieldOfViewEasesToTheTargetAndBack) {
@@ -156,3 +189,27 @@ TEST_F(OrbitCameraTest, ACameraHandedOverAsAChildLooksFromTheOrbitPoint) {
 }
 
 }  // namespace
+
+// A dead player's body lies on the ground: the camera rises behind it and
+// looks down on it, the body in the middle of the view, not at the horizon.
+TEST_F(OrbitCameraTest, AfterTheDeathTheCameraLooksDownOnTheBody) {
+  BuildYard();
+  auto* health = player().GetComponent<PlayerHealthManager>();
+  if (!health) health = &player().AddComponent<PlayerHealthManager>();
+  Step();
+  SceneNode& cam = *app->Find("Main Camera");
+  const float aliveHeight = cam.position().y - pos().y;
+  health->TakeDamageOne(1000);
+  ASSERT_TRUE(health->KILLED());
+  Step(150);
+  EXPECT_TRUE(rig.orbit->deathView());
+  const Vec3 body = pos() + Vec3{0, 0.3f, 0};
+  const Vec3 eye = cam.position();
+  EXPECT_GT(eye.y - pos().y, aliveHeight + 0.5f) << "raised above the standing view";
+  EXPECT_LT(cam.forward().y, -0.45f) << "looking down";
+  // The view's centre line passes through the body.
+  Vec3 toBody = body - eye;
+  Vec3 offLine = toBody - cam.forward() * Dot(toBody, cam.forward());
+  EXPECT_LT(offLine.Length(), 0.5f);
+  EXPECT_GT(toBody.Length(), 3.0f) << "far enough to see the body whole";
+}

@@ -2,9 +2,9 @@
 // change order, the reload arithmetic and what is listed when.
 #include <gtest/gtest.h>
 
-#include "player/WeaponTestSupport.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/RigidBody.hpp"
+#include "player/WeaponTestSupport.hpp"
 #include "player/WeaponUIManager.hpp"
 
 using namespace isl;
@@ -157,4 +157,19 @@ TEST_F(WeaponSlotsTest, ACopyOfAWeaponInTheWorldHoldsItsOwnColliderBodyAndListin
   EXPECT_EQ(c->list.PickViewRoot.get(), w->list.PickViewRoot.get());
   Step(2);
   EXPECT_EQ(c->getMag(), w->getMag());
+}
+
+// The HUD's ammunition row goes with the weapon box: hidden with no weapon
+// in hand (as from the plane until the first weapon), shown with one.
+TEST_F(WeaponSlotsTest, TheAmmunitionRowShowsOnlyWithAWeaponInHand) {
+  SceneNode* pools = app->Find("GameController/ScreenHUD/AmmoPools");
+  ASSERT_NE(pools, nullptr);
+  Step();
+  EXPECT_FALSE(pools->activeInHierarchy());
+  InteractiveWeapon* pistol = Take("Pistol");
+  ASSERT_TRUE(pistol);
+  EXPECT_TRUE(pools->activeInHierarchy());
+  Tap("Q", 3);  // dropped: empty hands again
+  EXPECT_EQ(shooter->weapon(1), nullptr);
+  EXPECT_FALSE(pools->activeInHierarchy());
 }

@@ -233,3 +233,50 @@ TEST_F(ZoneDamageTest, TheMapRingSitsOnTheNextCircle) {
   EXPECT_NEAR(r->anchoredPosition.x, 31, 0.01f);
   EXPECT_NEAR(r->anchoredPosition.y, 0, 0.01f);
 }
+
+TEST_F(ZoneDamageTest, DisplaysFollowTheZoneThatReplacesTheirs) {
+  Build(1000, 1, 6, 50);
+  Scene& s = app->activeScene();
+  SceneNode& map = s.CreateNode("Map");
+  auto& rect = map.AddComponent<RectTransform>();
+  rect.sizeDelta = {1000, 1000};
+  SceneNode& ring = s.CreateNode("Ring", &map);
+  auto& ringRect = ring.AddComponent<RectTransform>();
+  auto& marker = ring.AddComponent<SafeZoneMapMarker>();
+  marker.mapImage = &rect;
+  marker.next = false;
+  auto& wall = s.CreateNode("Wall").AddComponent<CurrentSafeZoneVisualizer>();
+  Step();
+  wall.UpdateZone(zone->timer());
+  EXPECT_EQ(wall.node().localScale().x, 150);
+  EXPECT_NEAR(ringRect.sizeDelta.x, 100, 0.01f);
+  // A zone that stands by while the first one runs, then takes over.
+  auto make = [&](const char* name, Vec3 at, float radius) {
+    SceneNode& n = s.CreateNode(name);
+    Zone& z = n.AddComponent<Zone>();
+    z.ResetupZoneCirclesOnStart = false;
+    z.StartupTheZoneOnStart = false;
+    z.CurrentSafeZone = {at, radius};
+    z.NextSafeZone = {at, radius};
+    return &z;
+  };
+  Zone* second = make("Second Zone", {40, 0, 0}, 20);
+  Zone* third = make("Third Zone", {-40, 0, 0}, 10);
+  third->node().SetActive(false);
+  Step();
+  EXPECT_NEAR(ringRect.sizeDelta.x, 100, 0.01f);  // still the first
+  app->Destroy(zone->node());
+  Step(2);
+  wall.UpdateZone(second->timer());
+  EXPECT_EQ(wall.node().position().x, 40);
+  EXPECT_EQ(wall.node().localScale().x, 60);
+  EXPECT_NEAR(ringRect.anchoredPosition.x, 40, 0.01f);
+  EXPECT_NEAR(ringRect.sizeDelta.x, 40, 0.01f);
+  // Deactivated, it gives way to the next active one.
+  third->node().SetActive(true);
+  second->node().SetActive(false);
+  Step();
+  wall.UpdateZone(third->timer());
+  EXPECT_EQ(wall.node().position().x, -40);
+  EXPECT_NEAR(ringRect.sizeDelta.x, 20, 0.01f);
+}

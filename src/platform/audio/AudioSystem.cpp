@@ -66,6 +66,17 @@ AudioListener* AudioSystem::listener() const {
   return nullptr;
 }
 
+void AudioSystem::KeepOnlyListener(AudioListener* keep) {
+  // Disabling one leaves the list: walk a copy.
+  others_.clear();
+  for (auto& r : listeners_)
+    if (r && r.get() != keep) others_.push_back(r);
+  for (auto& r : others_)
+    if (AudioListener* l = r.get()) l->set_enabled(false);
+  others_.clear();
+  if (keep) keep->set_enabled(true);
+}
+
 void AudioSystem::EndOfFrame() {
   if (AudioListener* l = listener())
     backend_->SetListener(l->node().position(), l->node().rotation(), 1);

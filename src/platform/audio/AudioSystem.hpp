@@ -40,6 +40,9 @@ class AudioSystem : public RuntimeSystem {
   void ListenerDisabled(AudioListener& l);
   /// The listener that hears: the most recently enabled one still enabled.
   AudioListener* listener() const;
+  /// Disables every enabled listener but `keep`, and enables `keep` (when
+  /// given): one ear while cameras change rigs, without a scene search.
+  void KeepOnlyListener(AudioListener* keep);
 
   void EndOfFrame() override;
 
@@ -49,6 +52,7 @@ class AudioSystem : public RuntimeSystem {
   NullAudioBackend* null_ = nullptr;
   std::vector<Ref<AudioSource>> sources_;
   std::vector<Ref<AudioListener>> listeners_;
+  std::vector<Ref<AudioListener>> others_;  // scratch of KeepOnlyListener
 };
 
 /// Shorthand for game code.

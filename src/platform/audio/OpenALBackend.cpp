@@ -3,6 +3,9 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
+
+#include <cstdlib>
 
 #include "platform/core/Log.hpp"
 
@@ -22,9 +25,28 @@ void ToAL(Vec3 v, ALfloat out[3]) {
   out[2] = -v.z;
 }
 constexpr size_t kMaxVoices = 128;
+
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
 }  // namespace
 
+// With no sound card, OpenAL Soft and the ALSA library it loads each print
+// their failed attempts on stderr; the audio system logs the one line that
+// matters. A user who set OpenAL's log level wants the libraries' own words.
+bool QuietAudioLibraries() {
+  if (std::getenv("ALSOFT_LOGLEVEL")) return false;
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
+  // Loaded now and kept, so OpenAL's own load of it finds the handler set.
+  if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL)) {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+      set(&SilentAlsaError);
+  }
+  return true;
+}
+
 OpenALBackend::OpenALBackend(bool loopback, int rate) : loopback_(loopback) {
+  static const bool quieted = QuietAudioLibraries();
+  (void)quieted;
   if (loopback) {
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return;
     auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(

@@ -12,6 +12,11 @@
 
 namespace isl {
 
+/// Unless the user set ALSOFT_LOGLEVEL: sets it to 0 and silences the ALSA
+/// library's error printer, so a machine without sound prints nothing of
+/// theirs. Returns whether it did. The backend calls it once before opening.
+bool QuietAudioLibraries();
+
 class OpenALBackend : public AudioBackend {
  public:
   /// Opens the default output device, or a loopback device rendering stereo

@@ -46,6 +46,7 @@ const std::vector<KeyBinding>& DesktopKeyMap::Bindings() {
       Key("E", "E"),
       Key("H", "Aidkit"),
       Key("Escape", "Pause"),
+      Key("M", "Map"),
   };
   return table;
 }
@@ -72,6 +73,9 @@ void DesktopKeyMap::Sample(InputFrame& frame, int frameCount) {
   bool mouseLeft = false;
   for (const RawPointer& p : raw_.pointers)
     if (p.id == 0 && !p.isTouch) mouseLeft = p.down;
+  // A captured mouse looks around as it moves; a free pointer only while
+  // dragged, as a finger does, so reaching for a menu turns nothing.
+  const bool mouseLooks = raw_.cursorLocked || mouseLeft || raw_.mouseRight;
 
   auto addAxis = [&](const std::string& name, float v) {
     if (v == 0) return;
@@ -97,10 +101,10 @@ void DesktopKeyMap::Sample(InputFrame& frame, int frameCount) {
         break;
       // Dragging a widget (a slider) with the mouse does not turn the view.
       case D::MouseMotionX:
-        axis = mouseLeft && mouseOnUi ? 0 : raw_.mouseDelta.x * b.value;
+        axis = !mouseLooks || (mouseLeft && mouseOnUi) ? 0 : raw_.mouseDelta.x * b.value;
         break;
       case D::MouseMotionY:
-        axis = mouseLeft && mouseOnUi ? 0 : raw_.mouseDelta.y * b.value;
+        axis = !mouseLooks || (mouseLeft && mouseOnUi) ? 0 : raw_.mouseDelta.y * b.value;
         break;
     }
     if (b.isAxis)

@@ -138,7 +138,12 @@ void WindowInput::Apply(RawInput& raw, const WindowEvent& e) {
 
 void WindowInput::End(RawInput& raw) const {
   raw.pointers.clear();
-  if (hasMouse_) raw.pointers.push_back(mouse_);
+  if (hasMouse_) {
+    raw.pointers.push_back(mouse_);
+    // A captured mouse has no place on the screen: it turns the view and
+    // fires, but hovers and presses no widget under its hidden position.
+    if (raw.cursorLocked) raw.pointers.back().position = {-1e6f, -1e6f};
+  }
   std::vector<RawPointer> fingers;
   for (auto& [finger, f] : touches_) fingers.push_back(f.pointer);
   std::sort(fingers.begin(), fingers.end(), [](auto& a, auto& b) { return a.id < b.id; });

@@ -121,7 +121,9 @@ Toggle& CreateToggle(SceneNode& parent, const std::string& name, const std::stri
   auto& hit = n.AddComponent<Image>();
   hit.color = Color::Clear();
   float h = place.size.y;
-  Image& box = CreatePanel(n, "Background", {{0, 0.5f}, {h, h}, {h * 0.5f, 0}}, Theme{}.track);
+  // The pivot sits on the anchor: the box starts at the left edge, the label
+  // a third of its size after it.
+  Image& box = CreatePanel(n, "Background", {{0, 0.5f}, {h, h}, {}}, Theme{}.track);
   box.borderScale = h * 0.25f / 16;
   Image& check = CreateImage(box.node(), "Checkmark", {{0.5f, 0.5f}, {h * 0.8f, h * 0.8f}, {}},
                              Color{0.4f, 0.9f, 0.5f, 1}, Sprites(n).CheckMark());
