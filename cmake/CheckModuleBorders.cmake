@@ -1,10 +1,14 @@
 # Fails the build when a file of src/platform/<module>/ includes a header of
 # a module it does not declare, a game header, or a library's header outside
 # the module that owns that library; and when the declared modules form a
-# cycle other than the pending edges listed. Run by the build (see
-# src/CMakeLists.txt) with -DSRC=<src dir> -DSTAMP=<file> and the table below.
+# cycle. Run by the build (see
+# src/CMakeLists.txt) with -DSRC=<src dir> -DSTAMP=<file>; -DTABLE=<file>
+# checks against another table than cmake/ModuleTable.cmake (its tests).
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/ModuleTable.cmake)
+if(NOT TABLE)
+  set(TABLE ${CMAKE_CURRENT_LIST_DIR}/ModuleTable.cmake)
+endif()
+include(${TABLE})
 
 set(errors "")
 file(GLOB_RECURSE files RELATIVE ${SRC}/platform ${SRC}/platform/*.hpp ${SRC}/platform/*.cpp)
@@ -39,15 +43,10 @@ foreach(rel ${files})
   endforeach()
 endforeach()
 
-# The declared graph without the pending edges must have no cycle (Kahn).
+# The declared graph must have no cycle (Kahn).
 set(nodes ${ISL_MODULES})
 foreach(m ${nodes})
-  set(deps_${m} "")
-  foreach(d ${ISL_MODULE_${m}})
-    if(NOT "${m}>${d}" IN_LIST ISL_PENDING_EDGES)
-      list(APPEND deps_${m} ${d})
-    endif()
-  endforeach()
+  set(deps_${m} ${ISL_MODULE_${m}})
 endforeach()
 set(done "")
 set(progress TRUE)

@@ -18,7 +18,7 @@
 #include "platform/input/DesktopKeyMap.hpp"
 #include "platform/input/InputRecorder.hpp"
 #include "platform/input/InputTimeline.hpp"
-#include "platform/render/WindowDriver.hpp"
+#include "platform/window/WindowDriver.hpp"
 #include "platform/services/ProfileServices.hpp"
 #include "player/ControlNames.hpp"
 

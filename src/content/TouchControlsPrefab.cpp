@@ -1,9 +1,9 @@
 #include "content/TouchControlsPrefab.hpp"
 
 #include "platform/app/Application.hpp"
-#include "platform/input/TouchButton.hpp"
-#include "platform/input/TouchLookArea.hpp"
-#include "platform/input/TouchStick.hpp"
+#include "platform/ui/TouchButton.hpp"
+#include "platform/ui/TouchLookArea.hpp"
+#include "platform/ui/TouchStick.hpp"
 #include "platform/ui/UiKit.hpp"
 #include "platform/ui/UiSystem.hpp"
 

@@ -9,6 +9,7 @@
 #include "content/TouchControlsPrefab.hpp"
 #include "platform/app/Application.hpp"
 #include "platform/audio/AudioSource.hpp"
+#include "platform/input/TouchControls.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/MeshFactory.hpp"
 #include "platform/render/MeshRenderer.hpp"

@@ -4,6 +4,7 @@
 
 #include "content/MapsHud.hpp"
 #include "content/PrefabLibrary.hpp"
+#include "platform/app/Application.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/MeshRenderer.hpp"

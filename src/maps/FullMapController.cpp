@@ -1,6 +1,7 @@
 #include "maps/FullMapController.hpp"
 
 #include "platform/app/Application.hpp"
+#include "platform/input/TouchControls.hpp"
 #include "player/ControlNames.hpp"
 
 namespace isl {

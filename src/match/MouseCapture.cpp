@@ -3,6 +3,7 @@
 #include "plane/PlaneJumpSystem.hpp"
 #include "platform/app/Application.hpp"
 #include "platform/input/RawInput.hpp"
+#include "platform/input/TouchControls.hpp"
 #include "platform/scene/SceneNode.hpp"
 #include "player/ControlNames.hpp"
 #include "player/PlayerHealthManager.hpp"

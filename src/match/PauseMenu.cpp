@@ -3,6 +3,7 @@
 #include "match/KeptZone.hpp"
 #include "platform/app/Application.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/input/TouchControls.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/ColorCorrectionCurves.hpp"
 #include "platform/render/QualitySettings.hpp"

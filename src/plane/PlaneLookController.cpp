@@ -1,6 +1,7 @@
 #include "plane/PlaneLookController.hpp"
 
 #include "platform/app/Application.hpp"
+#include "platform/input/TouchControls.hpp"
 
 namespace isl {
 

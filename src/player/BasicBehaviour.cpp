@@ -6,6 +6,7 @@
 
 #include "platform/animation/AnimationDriver.hpp"
 #include "platform/app/Application.hpp"
+#include "platform/input/TouchControls.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/RigidBody.hpp"
 #include "platform/scene/SceneNode.hpp"

@@ -7,6 +7,7 @@
 #include "platform/app/Application.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/input/TouchControls.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/ParticleSystem.hpp"
 #include "platform/scene/SceneNode.hpp"

@@ -5,6 +5,7 @@
 
 #include "platform/animation/AnimationDriver.hpp"
 #include "platform/app/Application.hpp"
+#include "platform/input/TouchControls.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/scene/SceneNode.hpp"
 #include "player/CharacterProbes.hpp"

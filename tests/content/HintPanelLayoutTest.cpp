@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "content/Scenes.hpp"
-#include "platform/input/TouchButton.hpp"
 #include "platform/render/Overlay2D.hpp"
 #include "platform/ui/RectTransform.hpp"
+#include "platform/ui/TouchButton.hpp"
 #include "platform/ui/UiSystem.hpp"
 #include "support/TestApp.hpp"
 

@@ -5,7 +5,7 @@
 
 #include "content/TouchControlsPrefab.hpp"
 #include "platform/input/DesktopKeyMap.hpp"
-#include "platform/render/WindowInput.hpp"
+#include "platform/window/WindowInput.hpp"
 #include "support/UiTestSupport.hpp"
 
 using namespace isl;

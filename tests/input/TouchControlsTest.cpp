@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "content/TouchControlsPrefab.hpp"
-#include "platform/input/TouchButton.hpp"
-#include "platform/input/TouchLookArea.hpp"
-#include "platform/input/TouchStick.hpp"
+#include "platform/ui/TouchButton.hpp"
+#include "platform/ui/TouchLookArea.hpp"
+#include "platform/ui/TouchStick.hpp"
 #include "support/UiTestSupport.hpp"
 
 using namespace isl;

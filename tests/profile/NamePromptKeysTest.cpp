@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "content/ProfileObjects.hpp"
-#include "platform/render/WindowInput.hpp"
+#include "platform/window/WindowInput.hpp"
 #include "platform/services/EmbeddedCloudSave.hpp"
 #include "platform/storage/PreferenceStore.hpp"
 #include "profile/NameSetupUI.hpp"

@@ -12,6 +12,7 @@
 
 #include "platform/app/Application.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/input/TouchControls.hpp"
 
 namespace isl::test {
 

@@ -40,6 +40,9 @@ Application::~Application() {
   // Scenes first: their components unregister from the systems.
   active_.reset();
   persistent_.reset();
+  // One at a time, in order, so a system's destructor can still look up
+  // the ones not yet gone (an input source leaving the touch controls).
+  for (auto& s : systems_) s.reset();
   systems_.clear();
   if (prefs_) prefs_->Flush();
 }
@@ -148,12 +151,12 @@ std::string SystemName(const RuntimeSystem& s) {
 }  // namespace
 
 template <class F>
-void Application::ForSystems(const char* hook, F&& f) {
+void Application::ForSystems(const char* hook, F&& f, bool profiled) {
   // Systems created meanwhile wait in pendingSystems_ until the walk ends.
   ++systemWalks_;
   for (auto& sys : systems_) {
     try {
-      if (profile_) {
+      if (profile_ && profiled) {
         double t0 = FrameProfile::Now();
         f(*sys);
         profile_->seconds[SystemName(*sys)] += FrameProfile::Now() - t0;
@@ -183,7 +186,9 @@ void Application::Step(float unscaledDt) {
   };
   time_.BeginFrame(unscaledDt);
   // 1. Input, then results that services posted for the game thread.
-  input_.Sample(time_);
+  // Timed with the phase, not per system: sampling runs every source.
+  ForSystems(
+      "SampleInput", [](RuntimeSystem& sys) { sys.SampleInput(); }, false);
   RunPosted();
   phase("input and posted tasks");
   // 2. Fixed steps.

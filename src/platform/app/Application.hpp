@@ -1,6 +1,7 @@
-// The application: time, the random stream, input, the preference store,
-// scenes, runtime systems and outside services; and the frame loop in the
-// order written down in docs/frame-order.md.
+// The application: time, the random stream, the preference store, scenes,
+// runtime systems and outside services; and the frame loop in the order
+// written down in docs/frame-order.md. Input, rendering, UI and the rest
+// are runtime systems of their own modules, which build on this one.
 #pragma once
 
 #include <cstdint>
@@ -16,13 +17,13 @@
 #include "platform/app/RuntimeSystem.hpp"
 #include "platform/app/SceneManager.hpp"
 #include "platform/core/Random.hpp"
-#include "platform/input/TouchControls.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
 
 namespace isl {
 
 class PreferenceStore;
+class TouchControls;
 
 struct AppConfig {
   bool headless = true;
@@ -38,7 +39,7 @@ struct AppConfig {
 /// The default data folder for this user.
 std::string DefaultDataDir();
 
-class Application {
+class Application final : public SceneHost {
  public:
   explicit Application(AppConfig config = {});
   ~Application();
@@ -48,19 +49,29 @@ class Application {
   const AppConfig& config() const { return config_; }
   const std::string& dataDir() const { return dataDir_; }
   Time& time() { return time_; }
-  const Time& time() const { return time_; }
+  const Time& time() const override { return time_; }
   Random& random() { return random_; }
   /// Reseeds the stream for a new match: a seed replays every match of a run.
   void BeginMatchRandom();
-  TouchControls& input() { return input_; }
+  /// The touch controls: the input module's system, found or made like any
+  /// other. A template only so that the caller, not this module, needs
+  /// platform/input/TouchControls.hpp.
+  template <class Controls = TouchControls>
+  Controls& input() {
+    static_assert(
+        requires { sizeof(Controls); },
+        "app().input() needs #include \"platform/input/TouchControls.hpp\"");
+    return System<Controls>();
+  }
   SceneManager& scenes() { return scenes_; }
   /// The profile's key-value store, opened on first use.
   PreferenceStore& prefs();
 
-  Scene& activeScene() { return *active_; }
+  Application& application() override { return *this; }
+  Scene& activeScene() override { return *active_; }
   /// Holds the nodes marked to survive scene loads.
   Scene& persistentScene() { return *persistent_; }
-  std::vector<Scene*> LoadedScenes() const;
+  std::vector<Scene*> LoadedScenes() const override;
 
   // Lookups over every loaded scene (active scene first).
   SceneNode* Find(std::string_view nameOrPath) const;
@@ -83,7 +94,7 @@ class Application {
   void Destroy(Object& obj, float delay = 0) { active_->Destroy(obj, delay); }
   SceneNode& Instantiate(const SceneNode& original, SceneNode* parent = nullptr);
   /// Moves the node's root (with its subtree) into the persistent scene.
-  void DontDestroyOnLoad(SceneNode& node);
+  void DontDestroyOnLoad(SceneNode& node) override;
 
   // Runtime systems, created on first request (scene builders and start-up
   // code ask for the ones they use). A system created while the systems'
@@ -155,9 +166,9 @@ class Application {
   /// Runs `frames` frames at the fixed frame time (or until Quit); returns frames run.
   int RunHeadless(int frames);
   void Quit() { quit_ = true; }
-  bool quitRequested() const { return quit_; }
+  bool quitRequested() const override { return quit_; }
 
-  bool inEndOfFrame() const { return inEndOfFrame_; }
+  bool inEndOfFrame() const override { return inEndOfFrame_; }
   /// Whether this frame is drawn (a window or a screenshot).
   bool drawing() const { return drawing_; }
   void set_drawing(bool d) { drawing_ = d; }
@@ -173,7 +184,7 @@ class Application {
  private:
   void RunPosted();
   template <class F>
-  void ForSystems(const char* hook, F&& f);
+  void ForSystems(const char* hook, F&& f, bool profiled = true);
   void JoinPendingSystems();
 
   AppConfig config_;
@@ -181,7 +192,6 @@ class Application {
   Time time_;
   Random random_;
   uint64_t matchCount_ = 0;
-  TouchControls input_;
   SceneManager scenes_;
   std::vector<std::unique_ptr<RuntimeSystem>> systems_;
   std::vector<std::unique_ptr<RuntimeSystem>> pendingSystems_;

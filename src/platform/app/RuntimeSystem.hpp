@@ -13,6 +13,8 @@ class RuntimeSystem {
   virtual ~RuntimeSystem() = default;
   /// Lower runs first within each hook.
   virtual int order() const { return 0; }
+  /// First in the frame: input is read (the touch controls sample their sources).
+  virtual void SampleInput() {}
   /// After FixedUpdate of every behaviour, once per fixed step (dt = 0.02 s scaled).
   virtual void FixedStep(float /*dt*/) {}
   /// After routines and delayed calls: animation and IK (dt = scaled frame time).

@@ -19,5 +19,9 @@ constexpr int kDefault = 0;
 constexpr int kUi = 100;
 /// Listener and placed sounds follow their nodes once all moved (EndOfFrame).
 constexpr int kAudio = 200;
+/// The touch controls take part only in SampleInput, which no other system
+/// has; last, because systems are destroyed in this order and every input
+/// source leaves the controls in its destructor.
+constexpr int kTouchControls = 1000;
 
 }  // namespace isl::SystemOrder

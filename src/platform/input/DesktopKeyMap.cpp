@@ -2,10 +2,8 @@
 
 #include "platform/app/Application.hpp"
 #include "platform/input/PointerInput.hpp"
+#include "platform/input/PointerRouter.hpp"
 #include "platform/input/RawInput.hpp"
-#include "platform/input/TouchLookArea.hpp"
-#include "platform/scene/SceneNode.hpp"
-#include "platform/ui/UiSystem.hpp"
 
 namespace isl {
 
@@ -61,15 +59,11 @@ DesktopKeyMap::~DesktopKeyMap() {
 }
 
 void DesktopKeyMap::Sample(InputFrame& frame, int frameCount) {
-  UiSystem* ui = app_.FindSystem<UiSystem>();
+  PointerRouter* ui = app_.FindSystem<PointerRouter>();
   if (ui) ui->RouteFrame(frameCount);
   if (raw_.overlayOwnsInput) return;
   bool typing = ui && ui->textInputActive();
-  // The look area stands in for the view under the touch controls: a mouse
-  // press there fires and turns the view, as anywhere off the widgets.
-  SceneNode* pressedOn = ui ? ui->PressedOn(0) : nullptr;
-  bool onLookArea = pressedOn && pressedOn->GetComponent<TouchLookArea>();
-  bool mouseOnUi = ui && ui->IsPointerOverUi(0) && !onLookArea;
+  bool mouseOnUi = ui && ui->PointerTakenByUi(0);
   bool mouseLeft = false;
   for (const RawPointer& p : raw_.pointers)
     if (p.id == 0 && !p.isTouch) mouseLeft = p.down;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/app/Application.hpp"
 #include "platform/time/Time.hpp"
 
 namespace isl {
@@ -35,6 +36,10 @@ void TouchControls::AddSourceFirst(InputSource* s) {
 
 void TouchControls::RemoveSource(InputSource* s) {
   sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end());
+}
+
+void TouchControls::SampleInput() {
+  Sample(app_.time());
 }
 
 void TouchControls::Sample(const Time& time) {

@@ -1,7 +1,8 @@
 // TouchControls: named axes and buttons (held, pressed this frame, released
 // this frame), merged once per frame from every input source: on-screen
 // controls, the desktop key map and scripted input. Bots' autopilot and
-// tests speak through the same names the player does.
+// tests speak through the same names the player does. A runtime system
+// (app.input() finds it), sampled first in every frame.
 #pragma once
 
 #include <string>
@@ -9,10 +10,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/app/RuntimeSystem.hpp"
+#include "platform/app/SystemOrder.hpp"
 #include "platform/core/Math.hpp"
 
 namespace isl {
 
+class Application;
 class Time;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
@@ -57,8 +61,11 @@ class InputObserver {
   virtual void Observe(const TouchControls& controls, const Time& time) = 0;
 };
 
-class TouchControls {
+class TouchControls : public RuntimeSystem {
  public:
+  explicit TouchControls(Application& app) : app_(app) {}
+  int order() const override { return SystemOrder::kTouchControls; }
+
   /// Axis value; when several sources give one, the largest magnitude wins.
   float GetAxis(const std::string& name) const;
   bool GetButton(const std::string& name) const;
@@ -82,10 +89,12 @@ class TouchControls {
   /// One observer (not owned), or nullptr.
   void SetObserver(InputObserver* o) { observer_ = o; }
 
-  /// Called once per frame by the application before anything reads input.
+  /// Once per frame, before anything reads input.
+  void SampleInput() override;
   void Sample(const Time& time);
 
  private:
+  Application& app_;
   std::vector<InputSource*> sources_;
   InputObserver* observer_ = nullptr;
   std::unordered_map<std::string, float> axes_;

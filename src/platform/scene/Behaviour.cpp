@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/app/Application.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/scene/Scene.hpp"
 
@@ -15,10 +14,10 @@ void BeginWait(RoutineState& s, std::coroutine_handle<> h, WaitKind kind, double
   s.wait = kind;
   s.ready = std::move(ready);
   if (s.owner) {
-    const Application& app = s.owner->app();
-    s.frame = app.time().frameCount();
-    s.duringEndOfFrame = app.inEndOfFrame();
-    s.until = app.time().time() + seconds;
+    const Clock& clock = s.owner->scene().host();
+    s.frame = clock.time().frameCount();
+    s.duringEndOfFrame = clock.inEndOfFrame();
+    s.until = clock.time().time() + seconds;
   }
 }
 }  // namespace detail
@@ -29,9 +28,9 @@ Behaviour::~Behaviour() {
 
 RoutineHandle Behaviour::StartRoutine(TimedRoutine routine) {
   if (!routine.valid()) return {};
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                 [](auto& s) { return s->finished; }),
-                  routines_.end());
+  routines_.erase(
+      std::remove_if(routines_.begin(), routines_.end(), [](auto& s) { return s->finished; }),
+      routines_.end());
   if (!node().activeInHierarchy()) {
     Log::Warning("StartRoutine: '" + node().Path() + "' is inactive; the routine does not run");
     return {};
@@ -57,9 +56,8 @@ void Behaviour::StopAllRoutines() {
 }
 
 int Behaviour::RunningRoutineCount() const {
-  return static_cast<int>(std::count_if(routines_.begin(), routines_.end(), [](auto& s) {
-    return !s->finished && !s->stopRequested;
-  }));
+  return static_cast<int>(std::count_if(routines_.begin(), routines_.end(),
+                                        [](auto& s) { return !s->finished && !s->stopRequested; }));
 }
 
 void Behaviour::DefineOperation(const std::string& name, std::function<void(const OpArg&)> fn) {
@@ -105,11 +103,17 @@ void Behaviour::InvokeRepeating(const std::string& name, float delay, float rate
   scene().AddInvoke(*this, name, delay, std::max(rate, 0.0f), std::move(fn));
 }
 
-void Behaviour::CancelInvoke(const std::string& name) { scene().CancelInvoke(*this, &name); }
-void Behaviour::CancelInvoke() { scene().CancelInvoke(*this, nullptr); }
+void Behaviour::CancelInvoke(const std::string& name) {
+  scene().CancelInvoke(*this, &name);
+}
+void Behaviour::CancelInvoke() {
+  scene().CancelInvoke(*this, nullptr);
+}
 bool Behaviour::IsInvoking(const std::string& name) const {
   return scene().IsInvoking(*this, &name);
 }
-bool Behaviour::IsInvoking() const { return scene().IsInvoking(*this, nullptr); }
+bool Behaviour::IsInvoking() const {
+  return scene().IsInvoking(*this, nullptr);
+}
 
 }  // namespace isl

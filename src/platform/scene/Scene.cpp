@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/app/Application.hpp"
 #include "platform/core/Log.hpp"
 
 namespace isl {
@@ -12,8 +11,8 @@ void ReportCallbackFailure(const char* what, const Component& c, const char* mes
              "' failed: " + message);
 }
 
-Scene::Scene(Application& app, std::string name, int buildIndex)
-    : app_(&app), name_(std::move(name)), buildIndex_(buildIndex) {}
+Scene::Scene(SceneHost& host, std::string name, int buildIndex)
+    : host_(&host), app_(&host.application()), name_(std::move(name)), buildIndex_(buildIndex) {}
 
 Scene::~Scene() {
   // Tear down with callbacks so systems (physics, audio) unregister cleanly.
@@ -104,7 +103,7 @@ void Scene::AssignScene(SceneNode& n) {
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
       if (b->registryIndex_ >= 0) {
         // Unregister from the old scene's list (found by pointer).
-        for (Scene* s : app_->LoadedScenes()) {
+        for (Scene* s : host_->LoadedScenes()) {
           if (s == this) continue;
           auto& v = s->behaviours_;
           if (b->registryIndex_ < static_cast<int>(v.size()) && v[b->registryIndex_] == b) {
@@ -262,7 +261,7 @@ void Scene::Destroy(Object& obj, float delay) {
   }
   if (delay > 0) {
     // The life is kept so a target destroyed meanwhile is skipped.
-    timedDestroys_.push_back({RefBase(&obj), &obj, app_->time().time() + delay});
+    timedDestroys_.push_back({RefBase(&obj), &obj, host_->time().time() + delay});
     return;
   }
   if (auto* n = dynamic_cast<SceneNode*>(&obj)) {
@@ -309,7 +308,7 @@ void Scene::DestroyNodeNow(SceneNode& n) {
 
 void Scene::FlushDestroyed() {
   // Timed destroys that came due.
-  double now = app_->time().time();
+  double now = host_->time().time();
   for (size_t i = 0; i < timedDestroys_.size();) {
     auto& td = timedDestroys_[i];
     if (!td.target.IsAlive()) {
@@ -506,7 +505,7 @@ void Scene::ResumeRoutine(RoutineState& s) {
 }
 
 void Scene::RunRoutinesAndInvokes() {
-  const Time& t = app_->time();
+  const Time& t = host_->time();
   int frame = t.frameCount();
   size_t count = routines_.size();
   for (size_t i = 0; i < count && i < routines_.size(); ++i) {
@@ -549,7 +548,7 @@ void Scene::RunRoutinesAndInvokes() {
 }
 
 void Scene::RunEndOfFrameRoutines() {
-  int frame = app_->time().frameCount();
+  int frame = host_->time().frameCount();
   size_t count = routines_.size();
   for (size_t i = 0; i < count && i < routines_.size(); ++i) {
     auto s = routines_[i];
@@ -565,8 +564,8 @@ void Scene::StopRoutinesOf(Behaviour& b) {
 
 void Scene::AddInvoke(Behaviour& b, const std::string& name, float delay, float rate,
                       std::function<void()> fn) {
-  invokes_.push_back(
-      {Ref<Behaviour>(&b), name, app_->time().time() + std::max(0.0f, delay), rate, std::move(fn)});
+  invokes_.push_back({Ref<Behaviour>(&b), name, host_->time().time() + std::max(0.0f, delay), rate,
+                      std::move(fn)});
 }
 
 void Scene::CancelInvoke(Behaviour& b, const std::string* name) {

@@ -11,20 +11,22 @@
 #include <vector>
 
 #include "platform/scene/Ref.hpp"
+#include "platform/scene/SceneHost.hpp"
 #include "platform/scene/SceneNode.hpp"
 
 namespace isl {
 
-class Application;
-
 class Scene {
  public:
-  Scene(Application& app, std::string name, int buildIndex);
+  explicit Scene(SceneHost& host, std::string name, int buildIndex);
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
+  /// The application running this scene, for game code; the scene itself
+  /// uses only its host.
   Application& app() const { return *app_; }
+  SceneHost& host() const { return *host_; }
   const std::string& name() const { return name_; }
   int buildIndex() const { return buildIndex_; }
   /// Activated: components on active nodes are awake and enabled.
@@ -130,6 +132,7 @@ class Scene {
   template <class F>
   void ForBehaviours(F&& f);
 
+  SceneHost* host_;
   Application* app_;
   std::string name_;
   int buildIndex_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/app/Application.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/scene/Scene.hpp"
 

@@ -5,19 +5,20 @@
 // with a warning, also in later scenes: a late caller during teardown must not
 // bring a fresh instance back to life.
 //
-// The shared state lives with the Application (one per game run), so it
-// behaves as a process-wide static would while separate runs stay separate.
+// The shared state lives with the scenes' host (the Application, one per game
+// run), so it behaves as a process-wide static would while separate runs stay
+// separate.
 #pragma once
 
 #include <mutex>
 #include <string>
 #include <typeinfo>
 
-#include "platform/app/Application.hpp"
-#include "platform/app/RuntimeSystem.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/scene/Behaviour.hpp"
 #include "platform/scene/Ref.hpp"
+#include "platform/scene/Scene.hpp"
+#include "platform/scene/SceneHost.hpp"
 #include "platform/scene/SceneNode.hpp"
 
 namespace isl {
@@ -30,9 +31,9 @@ class Singleton : public Behaviour {
  public:
   /// The single T, or nullptr (with a warning) once a T has been destroyed or
   /// the application is quitting.
-  static T* Instance(Application& app) {
-    State& s = app.System<State>();
-    if (app.quitRequested()) s.shuttingDown = true;
+  static T* Instance(SceneHost& host) {
+    State& s = host.RunState<State>();
+    if (host.quitRequested()) s.shuttingDown = true;
     if (s.shuttingDown) {
       Log::Warning("[Singleton] Instance '" + TypeFullName(typeid(T)) +
                    "' already destroyed. Returning null.");
@@ -40,23 +41,24 @@ class Singleton : public Behaviour {
     }
     std::lock_guard<std::mutex> hold(s.lock);
     if (!s.instance) {
-      T* found = app.FindObjectOfType<T>();
+      T* found = nullptr;
+      for (Scene* scene : host.LoadedScenes())
+        if (!found) found = scene->FindObjectOfType<T>();
       if (!found) {
-        SceneNode& node = app.activeScene().CreateNode(TypeFullName(typeid(T)) + " (Singleton)");
+        SceneNode& node = host.activeScene().CreateNode(TypeFullName(typeid(T)) + " (Singleton)");
         found = &node.AddComponent<T>();
-        app.DontDestroyOnLoad(node);
+        host.DontDestroyOnLoad(node);
       }
       s.instance = found;
     }
     return s.instance.get();
   }
 
-  void OnDestroy() override { app().template System<State>().shuttingDown = true; }
+  void OnDestroy() override { scene().host().template RunState<State>().shuttingDown = true; }
 
  private:
   /// Shared per T for the life of the application.
-  struct State : RuntimeSystem {
-    explicit State(Application&) {}
+  struct State {
     bool shuttingDown = false;
     std::mutex lock;
     Ref<T> instance;

@@ -9,6 +9,7 @@
 #include "platform/ui/Graphic.hpp"
 #include "platform/ui/InputField.hpp"
 #include "platform/ui/RectTransform.hpp"
+#include "platform/ui/TouchLookArea.hpp"
 #include "platform/ui/UiDrawContext.hpp"
 
 namespace isl {
@@ -185,6 +186,12 @@ bool UiSystem::IsPointerOverUi(int id) const {
 SceneNode* UiSystem::PressedOn(int id) const {
   auto it = presses_.find(id);
   return it != presses_.end() ? it->second.hitNode.get() : nullptr;
+}
+
+bool UiSystem::PointerTakenByUi(int id) const {
+  SceneNode* pressedOn = PressedOn(id);
+  bool onLookArea = pressedOn && pressedOn->GetComponent<TouchLookArea>();
+  return IsPointerOverUi(id) && !onLookArea;
 }
 
 bool UiSystem::textInputActive() const {

@@ -17,6 +17,7 @@
 
 #include "platform/app/RuntimeSystem.hpp"
 #include "platform/app/SystemOrder.hpp"
+#include "platform/input/PointerRouter.hpp"
 #include "platform/input/TouchControls.hpp"
 #include "platform/render/Overlay2D.hpp"
 #include "platform/scene/Ref.hpp"
@@ -36,7 +37,7 @@ class PointerInput;
 class RawInput;
 class SceneNode;
 
-class UiSystem : public RuntimeSystem, public InputSource {
+class UiSystem : public RuntimeSystem, public InputSource, public PointerRouter {
  public:
   explicit UiSystem(Application& app);
   ~UiSystem() override;
@@ -57,11 +58,15 @@ class UiSystem : public RuntimeSystem, public InputSource {
   bool IsPointerOverUi(int id) const;
   /// The node of the graphic pointer `id`'s current press began on, or nullptr.
   SceneNode* PressedOn(int id) const;
+  /// Over the UI, and not pressed on a look area: that stands in for the
+  /// view under the touch controls, so a mouse press there fires and turns
+  /// the view, as anywhere off the widgets.
+  bool PointerTakenByUi(int id) const override;
   /// Whether the mouse wheel was taken by a widget this frame.
-  bool wheelUsed() const { return wheelUsed_; }
+  bool wheelUsed() const override { return wheelUsed_; }
   /// A text field has the keyboard, or had it during this frame's routing
   /// (the Return or Escape that ended the edit is not also a game key).
-  bool textInputActive() const;
+  bool textInputActive() const override;
   void SetFocus(InputField* f);
 
   /// Regular and bold DejaVu Sans, baked on first use.
@@ -71,7 +76,7 @@ class UiSystem : public RuntimeSystem, public InputSource {
 
   /// Lays out and routes this frame's pointer events and typing, once per frame
   /// (the desktop key map asks for it early to know what the UI took).
-  void RouteFrame(int frameCount);
+  void RouteFrame(int frameCount) override;
   void Sample(InputFrame& frame, int frameCount) override;
   void Render() override;
 

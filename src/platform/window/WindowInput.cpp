@@ -1,4 +1,4 @@
-#include "platform/render/WindowInput.hpp"
+#include "platform/window/WindowInput.hpp"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "platform/input/OnScreenControl.hpp"
+#include "platform/ui/OnScreenControl.hpp"
 
 #include "platform/app/Application.hpp"
 #include "platform/ui/UiSystem.hpp"

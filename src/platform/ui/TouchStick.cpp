@@ -1,4 +1,4 @@
-#include "platform/input/TouchStick.hpp"
+#include "platform/ui/TouchStick.hpp"
 
 #include "platform/input/TouchControls.hpp"
 #include "platform/scene/SceneNode.hpp"

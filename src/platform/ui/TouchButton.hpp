@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "platform/input/OnScreenControl.hpp"
+#include "platform/ui/OnScreenControl.hpp"
 
 namespace isl {
 

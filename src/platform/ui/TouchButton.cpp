@@ -1,4 +1,4 @@
-#include "platform/input/TouchButton.hpp"
+#include "platform/ui/TouchButton.hpp"
 
 #include "platform/input/TouchControls.hpp"
 

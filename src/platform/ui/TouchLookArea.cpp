@@ -1,4 +1,4 @@
-#include "platform/input/TouchLookArea.hpp"
+#include "platform/ui/TouchLookArea.hpp"
 
 #include "platform/input/TouchControls.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/render/WindowInput.hpp"
+#include "platform/window/WindowInput.hpp"
 #include "support/TestApp.hpp"
 
 namespace isl {

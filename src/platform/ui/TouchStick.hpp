@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/input/OnScreenControl.hpp"
+#include "platform/ui/OnScreenControl.hpp"
 #include "platform/ui/RectTransform.hpp"
 
 namespace isl {

@@ -1,4 +1,4 @@
-#include "platform/render/WindowDriver.hpp"
+#include "platform/window/WindowDriver.hpp"
 
 #include <SDL.h>
 
@@ -12,7 +12,7 @@
 #include "platform/render/Overlay2D.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/SdlContext.hpp"
-#include "platform/render/WindowInput.hpp"
+#include "platform/window/WindowInput.hpp"
 
 namespace isl {
 
