@@ -50,7 +50,9 @@ TEST(PoseLibraryTest, TheGamesGraphsNameOnlyRegisteredPosesAndCarryTheHumanGait)
     EXPECT_EQ(graph->locomotion.runSpeed, content::HumanLocomotion().runSpeed);
     for (const LayerDef& l : graph->layers)
       for (const StateDef& s : l.states) {
-        if (s.pose.name != "Empty") EXPECT_NE(s.pose.sample, nullptr) << s.name;
+        if (s.pose.name != "Empty") {
+          EXPECT_NE(s.pose.sample, nullptr) << s.name;
+        }
         for (const auto& [value, pose] : s.posesByValue) EXPECT_NE(pose.sample, nullptr) << s.name;
       }
   }

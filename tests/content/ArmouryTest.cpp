@@ -60,7 +60,9 @@ TEST_F(ArmouryTest, SixVariantsOfFiveWeaponsTunedForTheirRoles) {
   EXPECT_LT(by["Shotgun"]->range, 50);
   EXPECT_GT(by["MarksmanRifle"]->range, by["AssaultRifle"]->range);
   for (const auto& [label, w] : by)
-    if (label != "SMG") EXPECT_GT(by["SMG"]->shotRateFactor, w->shotRateFactor) << label;
+    if (label != "SMG") {
+      EXPECT_GT(by["SMG"]->shotRateFactor, w->shotRateFactor) << label;
+    }
   // Each of the five ammunition types feeds some weapon.
   std::set<BulletType> ammo;
   for (const auto& t : WeaponTunings()) ammo.insert(t.ammo);
@@ -82,7 +84,9 @@ TEST_F(ArmouryTest, TheLootTableIsSeededAndAWeaponComesWithItsAmmunition) {
     if (da[0].group == "Weapons") {
       ASSERT_EQ(da.size(), 2u);
       for (const auto& t : WeaponTunings())
-        if (da[0].name == t.label) EXPECT_EQ(da[1].name, BulletTypeName(t.ammo));
+        if (da[0].name == t.label) {
+          EXPECT_EQ(da[1].name, BulletTypeName(t.ammo));
+        }
     }
     ++counts[da[0].group == "Weapons" ? "weapon" : da[0].name.substr(0, 4)];
   }
