@@ -83,6 +83,10 @@ class EventPump {
     RawInput& raw = app_.System<RawInput>();
     if (raw.cursorLocked != locked_) {
       locked_ = raw.cursorLocked;
+      // Warping keeps the system pointer in the window's middle, so a captured
+      // mouse keeps turning the view however far it moves; servers that give
+      // no raw motion would otherwise stop it at the screen's edge.
+      SDL_SetHintWithPriority(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1", SDL_HINT_DEFAULT);
       SDL_SetRelativeMouseMode(locked_ ? SDL_TRUE : SDL_FALSE);
     }
     if (raw.cursorVisible != visible_) {
