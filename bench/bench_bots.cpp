@@ -17,10 +17,10 @@
 // Usage: bench_bots [frames]   (default 600 measured frames after 120 of warm-up)
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -131,6 +131,8 @@ struct Bench {
       b.variety = content::DrawBotVariety(static_cast<unsigned>(i), 0);
       b.effects = fx;
       b.withDrop = false;
+      b.sightMaxInterval = content::kCrowdSightInterval;  // as the match's crowd
+      b.sightPhase = content::CrowdSightPhase(i);
       AIController& ai = *content::BuildBot(s, b).GetComponent<AIController>();
       bots.push_back(&ai);
     }

@@ -3,6 +3,7 @@
 // aiming pass.
 #include "bots/AIController.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "bots/BotCasts.hpp"
@@ -148,13 +149,11 @@ void AIController::BasicMovement() {
   bool seen = false;
   Vec3 eye = headNode->position();
   Vec3 aimAt = (TarHead ? TarHead->position() : playerPos + Vec3{0, 1.6f, 0}) - Vec3::Up() * 0.3f;
-  BotHit hit;
-  if (BotRaycast(app(), eye, aimAt - eye, 50, botmask::kSight, &hit)) {
-    bool onPlayer = hit.node && hit.node->CompareTag("Player");
-    if (onPlayer && action) {
+  if (SightFindsPlayer(eye, aimAt)) {
+    if (action) {
       count = 50;
       seen = true;
-    } else if (!action && angleZ > 0 && onPlayer) {
+    } else if (angleZ > 0) {
       action = true;
       PlayAt(OyeClip1, eye, 100);
     }
@@ -291,6 +290,32 @@ void AIController::Drive(float dt) {
         app().System<NavigationWorld>().SamplePosition(next, 1.0f, NavAreas::kWalkableMask);
     if (on.hit) node().set_position(on.position);
   }
+}
+
+bool AIController::SightFindsPlayer(Vec3 eye, Vec3 aimAt) {
+  // The player's capsule reaches at most this far from the point aimed at.
+  constexpr float kPlayerReach = 3;
+  float d = Distance(eye, aimAt);
+  // No ray where whatever it found would change nothing: a calm bot with the
+  // player behind its head, or the player beyond the ray's reach.
+  if ((!action && angleZ <= 0) || d > kSightRange + kPlayerReach) {
+    sightNext_ = -1;
+    return false;
+  }
+  const double now = app().time().time();
+  if (sightNext_ >= 0 && now < sightNext_) return sightHeld_;
+  if (sightMaxInterval > 0 && d > sightNear) {
+    float interval = sightMaxInterval * std::min(1.0f, (d - sightNear) / (kSightRange - sightNear));
+    // The first ray after a pause comes early by the phase, so the rays of
+    // bots that woke together fall on different frames.
+    sightNext_ = now + interval * (sightNext_ < 0 ? sightPhase : 1.0f);
+  } else {
+    sightNext_ = -1;
+  }
+  BotHit hit;
+  sightHeld_ = BotRaycast(app(), eye, aimAt - eye, kSightRange, botmask::kSight, &hit) &&
+               hit.node && hit.node->CompareTag("Player");
+  return sightHeld_;
 }
 
 void AIController::DetectPlayer() {

@@ -54,6 +54,17 @@ class AIController : public HealthManager, public AutoAimTarget {
   bool sided = true;
   float ShootTime = 0, miniShootTime = 0.2f, MaxShootTime = 1.5f;
   int coin = 15;
+  /// Sight level of detail for a crowd: off (0) casts the sight ray every
+  /// frame. Otherwise a bot farther than `sightNear` units from the player
+  /// casts it at most every `sightMaxInterval` seconds at the end of the
+  /// ray's reach (proportionally less nearer) and holds what the last ray saw
+  /// in between; `sightPhase` (0 to 1) staggers the bots of a crowd so their
+  /// rays spread over the frames.
+  float sightMaxInterval = 0;
+  float sightNear = 10;
+  float sightPhase = 0;
+  /// The sight ray's reach.
+  static constexpr float kSightRange = 50;
 
   void Awake() override;
   void Start() override;
@@ -107,6 +118,9 @@ class AIController : public HealthManager, public AutoAimTarget {
   SceneNode* FindPlayer() const;
   bool PlayerFiring() const;
   bool PlayerHealthBelowZero() const;
+  /// Whether the sight ray from `eye` to `aimAt` finds the player (or, between
+  /// the rays of the level of detail, whether the last one did).
+  bool SightFindsPlayer(Vec3 eye, Vec3 aimAt);
   void AdvanceLinkJump();
   void Drive(float dt);
   void DropWeapon(float upwardForce);
@@ -139,6 +153,8 @@ class AIController : public HealthManager, public AutoAimTarget {
   bool showW = false;
   float h = 0;
   bool seen_ = false;
+  bool sightHeld_ = false;  // what the last sight ray found
+  double sightNext_ = -1;   // game time of the next sight ray; -1: the next frame
   bool dancing_ = false;
   mutable Ref<Component> playerHealth_;  // the player's health holder, found once
 };

@@ -226,6 +226,8 @@ SceneNode& BuildBot(Scene& scene, const BotBuild& b) {
   ai.OyeClip1 = sounds.shout;
   ai.notefy = sounds.warningBeep;
   ai.EnemyWaringMsg = b.warning;
+  ai.sightMaxInterval = b.sightMaxInterval;
+  ai.sightPhase = b.sightPhase;
 
   if (b.withDrop) {
     AIPlaneJump& drop = bot.AddComponent<AIPlaneJump>();
@@ -268,6 +270,12 @@ std::vector<BotSeat> MakeBotSeats(const IslandData& island, int count) {
   return seats;
 }
 
+float CrowdSightPhase(int index) {
+  // Steps of the golden ratio: any run of neighbours spreads over the cycle.
+  double p = index * 0.6180339887498949;
+  return static_cast<float>(p - std::floor(p));
+}
+
 SceneNode& BuildMatchBots(Scene& scene) {
   Application& app = scene.app();
   auto island = ShippedIsland(app);
@@ -295,6 +303,9 @@ SceneNode& BuildMatchBots(Scene& scene) {
     b.warning = warning;
     b.seat = &seat;
     b.plane = plane;
+    // Fifty fighters cannot each cast a ray every frame: the far ones look less often.
+    b.sightMaxInterval = kCrowdSightInterval;
+    b.sightPhase = CrowdSightPhase(i);
     BuildBot(scene, b);
   }
   return group;

@@ -50,7 +50,17 @@ struct BotBuild {
   bool withDrop = true;
   SceneNode* seat = nullptr;
   SceneNode* plane = nullptr;
+  /// The sight level of detail (AIController::sightMaxInterval, sightPhase):
+  /// off by default, a crowd's bots turn it on.
+  float sightMaxInterval = 0;
+  float sightPhase = 0;
 };
+
+/// A crowd's sight level of detail: at most this many seconds between sight
+/// rays at the ray's full reach.
+constexpr float kCrowdSightInterval = 0.2f;
+/// The stagger of the crowd's `index`th bot (0 to 1, spread evenly).
+float CrowdSightPhase(int index);
 
 /// One bot (tag "Enemy", layer 10) with its controller (and drop). Returns its node.
 SceneNode& BuildBot(Scene& scene, const BotBuild& b);

@@ -47,9 +47,16 @@ void BindList(Scene& scene, SceneNode& n) {
   if (auto* k = n.GetComponent<AidKit>()) bind(k->list);
 }
 
+// Loot is small (a box of rounds, a helmet): farther than this (times the
+// quality's detail scale) it covers a pixel or two, and a town has hundreds.
+constexpr float kLootCullAt = 120;
+
 SceneNode* Place(Scene& scene, const LootDrop& d, Vec3 at, float yaw, SceneNode* parent) {
   SceneNode* n = SpawnFromArmoury(scene, d.group, d.name, at, Quat::Euler(0, yaw, 0), parent);
-  if (n) BindList(scene, *n);
+  if (!n) return n;
+  BindList(scene, *n);
+  for (MeshRenderer* mr : n->GetComponentsInChildren<MeshRenderer>(true))
+    mr->cullDistance = kLootCullAt;
   return n;
 }
 
@@ -63,8 +70,8 @@ std::string AmmoFor(const std::string& weapon) {
 
 std::vector<LootDrop> DrawLoot(Random& r) {
   std::vector<LootDrop> out;
-  const char* kind = Pick(r, {{"weapon", 24}, {"ammo", 30}, {"aid", 20}, {"helmet", 14},
-                              {"bag", 12}});
+  const char* kind =
+      Pick(r, {{"weapon", 24}, {"ammo", 30}, {"aid", 20}, {"helmet", 14}, {"bag", 12}});
   std::string k = kind;
   if (k == "weapon") {
     std::string w = Pick(r, {{"Pistol", 28},
@@ -129,11 +136,11 @@ SceneNode& BuildWeaponRack(Scene& scene, Vec3 base, float wallDistance) {
   const char* order[] = {"AssaultRifle", "AssaultRifle Burst", "SMG",
                          "Pistol",       "MarksmanRifle",      "Shotgun"};
   for (int i = 0; i < 6; ++i)
-    Place(scene, {"Weapons", order[i]}, base + Vec3{4.0f - 1.6f * float(i), table.y + 0.2f, 0},
-          90, nullptr);
+    Place(scene, {"Weapons", order[i]}, base + Vec3{4.0f - 1.6f * float(i), table.y + 0.2f, 0}, 90,
+          nullptr);
   // The loot on the ground north of the table.
-  std::vector<std::string> loot = {"Ammo_9",   "Ammo_45",  "Ammo_556", "Ammo_762", "Ammo_12Guage",
-                                   "Helmet 3", "Bag 2",    "AidKit",   "AidKit"};
+  std::vector<std::string> loot = {"Ammo_9",   "Ammo_45", "Ammo_556", "Ammo_762", "Ammo_12Guage",
+                                   "Helmet 3", "Bag 2",   "AidKit",   "AidKit"};
   for (size_t i = 0; i < loot.size(); ++i) {
     float x = 4.0f - 8.0f * float(i) / float(loot.size() - 1);
     Place(scene, {"Loot", loot[i]}, base + Vec3{x, 0.3f, 1.9f}, 0, nullptr);

@@ -80,6 +80,8 @@ void BuildMapsHud(Scene& scene, const MapsHudOptions& opt) {
   follow.player = player;
   follow.height = 115;  // above every hill and roof, and near enough to keep clear of the fog
   miniCam.GetComponent<Camera>()->farClipPlane = 200;
+  // A third of the frame rate: at a run the map moves less than a pixel between pictures.
+  miniCam.GetComponent<Camera>()->drawEvery = 3;
 
   // Above the touch controls: the look area under them spans the minimap's
   // corner and would take its MAP button's clicks, and the full map opens

@@ -11,6 +11,8 @@
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/UiKit.hpp"
+#include "platform/ui/UiSystem.hpp"
+#include "player/DamageIndicator.hpp"
 #include "player/HandsManager.hpp"
 #include "player/PlayerHealthManager.hpp"
 #include "player/ShootBehaviour.hpp"
@@ -37,6 +39,20 @@ struct HudParts {
   Text* ammo[kBulletTypeCount] = {};
 };
 
+// Around the screen's middle, outside the crosshair: the red wedge that
+// points to where the last hit came from.
+void AddDamageIndicator(SceneNode& hud, PlayerHealthManager& health) {
+  SceneNode& pivot = uikit::CreateRect(hud, "DamageDirection", {{0.5f, 0.5f}, {0, 0}, {}});
+  UiSprites& sprites = hud.app().System<UiSystem>().sprites();
+  Image& wedge = uikit::CreateImage(pivot, "Wedge", {{0.5f, 0.5f}, {150, 16}, {0, 150}},
+                                    Color{0.95f, 0.12f, 0.1f, 0}, sprites.RoundedRect());
+  wedge.raycastTarget = false;
+  auto& indicator = pivot.AddComponent<DamageIndicator>();
+  indicator.health = &health;
+  indicator.wedge = &wedge;
+  pivot.SetLayerRecursively(kUiLayer);
+}
+
 HudParts BuildHealthHud(SceneNode& hud) {
   HudParts parts;
   // Bottom centre, over the aid kit button's row: the health bar.
@@ -51,18 +67,20 @@ HudParts BuildHealthHud(SceneNode& hud) {
     if (Image* img = fill->GetComponent<Image>()) img->color = {0.9f, 0.92f, 0.9f, 0.95f};
   parts.healthBar = &bar;
   // Under the weapon HUD: the five ammunition pools, each count before its calibre.
-  SceneNode& pools = uikit::CreateRect(hud, "AmmoPools", {{0, 1}, {320, 24}, {180, -172}});
+  // A count takes up to three digits (the pools hold up to 400) on one line.
+  SceneNode& pools = uikit::CreateRect(hud, "AmmoPools", {{0, 1}, {360, 24}, {180, -172}});
   const char* calibres[kBulletTypeCount] = {"9mm", ".45", "5.56", "7.62", "12G"};
   for (int t = 0; t < kBulletTypeCount; ++t) {
     BulletType type{};
     BulletTypeFromInt(t, type);
     SceneNode& cell =
-        uikit::CreateRect(pools, BulletTypeName(type), {{0, 0.5f}, {64, 24}, {t * 64.0f, 0}});
-    Text& count = uikit::CreateText(cell, "Count", "0", 15, {{0, 0.5f}, {30, 20}, {0, 0}},
+        uikit::CreateRect(pools, BulletTypeName(type), {{0, 0.5f}, {72, 24}, {t * 72.0f, 0}});
+    Text& count = uikit::CreateText(cell, "Count", "0", 15, {{0, 0.5f}, {38, 20}, {0, 0}},
                                     TextAnchor::MiddleRight);
     count.bold = true;
+    count.wrap = false;
     count.raycastTarget = false;
-    uikit::CreateText(cell, "Caption", calibres[t], 11, {{0, 0.5f}, {32, 20}, {32, 0}},
+    uikit::CreateText(cell, "Caption", calibres[t], 11, {{0, 0.5f}, {32, 20}, {40, 0}},
                       TextAnchor::MiddleLeft, Color{0.75f, 0.8f, 0.85f})
         .raycastTarget = false;
     parts.ammo[t] = &count;
@@ -138,6 +156,7 @@ SceneNode* BuildPlayerArmament(Scene& scene) {
     health.Ammo_556Text = parts.ammo[2];
     health.Ammo_762Text = parts.ammo[3];
     health.Ammo_12GuageText = parts.ammo[4];
+    AddDamageIndicator(*hud, health);
     // The zone's countdown, where the scene has a zone.
     Zone* zone = zoneDamage.zonePrefab ? zoneDamage.zonePrefab->GetComponent<Zone>() : nullptr;
     SceneNode* timer = hud->Find("Timer");

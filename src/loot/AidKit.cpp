@@ -27,6 +27,7 @@ void AidKit::Update() {
     return;
   }
   if (!ground_) ground_ = loot::SettleStep(node(), 0);
+  if (!loot::ListingChanges(list, node(), player.get())) return;
   loot::UpdateListing(list, node(), player.get(), [self = Ref<AidKit>(this)] {
     if (self) self->OnClick();
   });

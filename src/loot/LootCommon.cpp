@@ -21,6 +21,12 @@ bool SettleStep(SceneNode& item, float lift) {
   return false;
 }
 
+bool ListingChanges(const PickupList& list, const SceneNode& item, const SceneNode* player) {
+  if (!player) return false;
+  float d = Distance(item.position(), player->position());
+  return list.show ? d > kListDistance : d < kListDistance;
+}
+
 void UpdateListing(PickupList& list, SceneNode& item, SceneNode* player,
                    const std::function<void()>& onClick) {
   if (!player) return;

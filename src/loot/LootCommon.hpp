@@ -30,6 +30,9 @@ bool SettleStep(SceneNode& item, float lift);
 /// button goes; exactly at the distance nothing changes.
 void UpdateListing(PickupList& list, SceneNode& item, SceneNode* player,
                    const std::function<void()>& onClick);
+/// Whether UpdateListing would change anything now. Loot asks this first
+/// every frame so that its click handler is only made when it is needed.
+bool ListingChanges(const PickupList& list, const SceneNode& item, const SceneNode* player);
 
 }  // namespace loot
 }  // namespace isl

@@ -29,6 +29,7 @@ void PickableAmmo::Update() {
     return;
   }
   if (!ground_) ground_ = loot::SettleStep(node(), 0);
+  if (!loot::ListingChanges(list, node(), player.get())) return;
   loot::UpdateListing(list, node(), player.get(), [self = Ref<PickableAmmo>(this)] {
     if (self) self->OnClick();
   });

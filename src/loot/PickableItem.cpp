@@ -29,6 +29,7 @@ void PickableItem::Update() {
     return;
   }
   if (!ground_) ground_ = loot::SettleStep(node(), collHeight);
+  if (!loot::ListingChanges(list, node(), player.get())) return;
   loot::UpdateListing(list, node(), player.get(), [self = Ref<PickableItem>(this)] {
     if (self) self->OnClick();
   });

@@ -143,8 +143,10 @@ void GameController::Update() {
       Vec3 p = target->node().position();
       Vec3 a = marker->position();
       Vec3 goal{p.x, 15 + 6 * std::sin(tm), p.z};
-      marker->set_position(a + (goal - a) * 0.02f);
+      // A fiftieth of the way each sixtieth of a second of game time: it
+      // drifts as before at any frame rate and stands still when paused.
       const float dt = app().time().deltaTime();
+      marker->set_position(a + (goal - a) * (1 - std::pow(0.98f, dt * 60)));
       tm += 2 * dt;
       marker->set_rotation(marker->rotation() * Quat::Euler(0, 100 * dt, 0));
     }
@@ -160,6 +162,8 @@ void GameController::Update() {
   }
   if (playerAlive && player && player->Health < 0) {
     playerAlive = false;
+    // Nothing left to press: the on-screen controls go, the view stays.
+    if (SceneNode* controls = app().Find("TCX-FPP-Rig/TCX-Canvas")) controls->SetActive(false);
     StartRoutine(lose());
   }
 }

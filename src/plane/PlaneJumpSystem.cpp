@@ -102,9 +102,12 @@ void PlaneJumpSystem::Update() {
   SceneNode* plane = planeRoot.get();
   if (!parachuteOpened_ && plane && plane->position().y - p->position().y > 40 && vy < -12)
     SetActive(openParachuteButton, true);
-  // ... and OPEN while that button is shown.
+  // ... and OPEN while that button is shown, as does a click in the view:
+  // the fall's captured mouse has no pointer to take to the button.
   SceneNode* openButton = openParachuteButton.get();
-  if (openButton && openButton->activeSelf() && app().input().GetButtonDown(controls::kJump))
+  const TouchControls& in = app().input();
+  if (openButton && openButton->activeSelf() &&
+      (in.GetButtonDown(controls::kJump) || in.GetButtonDown(controls::kFire)))
     OpenParachute();
 
   if (!parachuteOpened_) {

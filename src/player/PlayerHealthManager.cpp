@@ -83,7 +83,10 @@ bool PlayerHealthManager::ApplyDamage(float damage) {
   return Health < 0 && !KILLED_;
 }
 
-void PlayerHealthManager::TakeDamage(Vec3, Vec3, float damage, SceneNode* enimy) {
+void PlayerHealthManager::TakeDamage(Vec3 location, Vec3 direction, float damage,
+                                     SceneNode* enimy) {
+  ++hitsTaken_;
+  lastHitFrom_ = enimy ? enimy->position() : location - direction.Normalized() * 10.0f;
   bool dies = ApplyDamage(damage);
   int r = app().random().Range(0, 5);  // 0 to 4
   const AudioClipPtr* pain[] = {nullptr, &painClip1, &painClip2, &painClip3, nullptr};

@@ -63,8 +63,9 @@ class PlayerHealthManager : public GenericBehaviour, public TraceSource {
   static PlayerHealthManager* Instance(Application& app);
 
   /// A bot's hit: armour first, then health; pain sounds; on death the
-  /// attacker's behaviours are asked to "Dance". location and direction are
-  /// not used. Works on a disabled component.
+  /// attacker's behaviours are asked to "Dance". The attacker (or, without
+  /// one, the shot's line: location and direction) is kept for the HUD's
+  /// damage direction. Works on a disabled component.
   void TakeDamage(Vec3 location, Vec3 direction, float damage, SceneNode* enimy);
   /// Damage without pain sounds or attacker (the safe zone).
   void TakeDamageOne(float damage);
@@ -78,6 +79,11 @@ class PlayerHealthManager : public GenericBehaviour, public TraceSource {
   void fillAmmoToGun();
   /// Writes the five pools into their labels.
   void UpdateText();
+
+  /// Hits from an attacker so far, and where the last one came from (the
+  /// attacker's position, else the shot's origin): the HUD points there.
+  int hitsTaken() const { return hitsTaken_; }
+  Vec3 lastHitFrom() const { return lastHitFrom_; }
 
   int Aidkits() const { return Aidkits_; }
   void set_Aidkits(int n);
@@ -105,6 +111,8 @@ class PlayerHealthManager : public GenericBehaviour, public TraceSource {
 
   bool KILLED_ = false;
   int Aidkits_ = 0;
+  int hitsTaken_ = 0;
+  Vec3 lastHitFrom_;
   Ref<AnimationDriver> playerAnim;
   Ref<AudioSource> audio;
   Ref<ShootBehaviour> weapons;

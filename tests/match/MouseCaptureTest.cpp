@@ -1,6 +1,7 @@
 // The desktop mouse in the match and the training course: captured (locked,
 // hidden) while the player plays, free for the plane's JUMP button, the pause
-// menu, the full map, a dead player and the result panels; Escape frees it in
+// menu, the full map, a dead player (whose on-screen controls go) and the
+// result panels; Escape frees it in
 // the course, where no pause menu takes Escape, and a click takes it back.
 #include <gtest/gtest.h>
 
@@ -78,6 +79,9 @@ TEST_F(MouseCaptureTest, TheMatchCapturesInPlayAndFreesForEveryMenu) {
   health->TakeDamageOne(1000);
   Step();
   EXPECT_FALSE(Captured());
+  SceneNode* controls = app->Find("TCX-FPP-Rig/TCX-Canvas");
+  ASSERT_NE(controls, nullptr);
+  EXPECT_FALSE(controls->activeSelf()) << "no on-screen controls over the dead player";
   // Leaving the match leaves the pointer free.
   capture->node().SetActive(false);
   EXPECT_FALSE(Captured());

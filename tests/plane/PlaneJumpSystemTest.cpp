@@ -321,5 +321,35 @@ TEST_F(PlaneJumpSystemTest, TheJumpControlPressesJumpThenOpen) {
   EXPECT_FALSE(chuteButton->activeSelf());
 }
 
+// A click in the view (the fire control) opens the canopy once OPEN is
+// shown, as the captured mouse cannot reach the button; seated, it does not
+// leave the plane.
+TEST_F(PlaneJumpSystemTest, AClickInTheViewOpensTheCanopyButDoesNotJump) {
+  ScriptedInput keys;
+  app->input().AddSource(&keys);
+  struct Unplug {
+    Application& app;
+    ScriptedInput& keys;
+    ~Unplug() { app.input().RemoveSource(&keys); }
+  } unplug{*app, keys};
+  auto click = [&] {
+    keys.SetHeld("Fire1", true);
+    Step();
+    keys.SetHeld("Fire1", false);
+    Step();
+  };
+  Build({.planeSpeed = 0});
+  Step();
+  click();
+  EXPECT_FALSE(drop->hasJumped());
+  drop->Jump();
+  player->set_position(plane->position() - Vec3{0, 60, 0});
+  body->set_velocity({0, -20, 0});
+  Step();
+  ASSERT_TRUE(chuteButton->activeSelf());
+  click();
+  EXPECT_TRUE(drop->parachuteOpened());
+}
+
 }  // namespace
 }  // namespace isl

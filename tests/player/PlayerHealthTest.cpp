@@ -3,9 +3,13 @@
 // aid kits.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "lobby/ClothManager.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 #include "player/BasicBehaviour.hpp"
+#include "player/DamageIndicator.hpp"
 #include "player/WeaponTestSupport.hpp"
 
 using namespace isl;
@@ -176,4 +180,49 @@ TEST_F(PlayerHealthTest, HealingPutsTheWeaponAwayAndTakesItBack) {
   EXPECT_TRUE(shooter->enabled());
   EXPECT_EQ(shooter->getWeaponId(), 2);
   EXPECT_EQ(health->Health, 100);
+}
+
+// A hit shows a wedge pointing to the attacker relative to the view, which
+// fades out over game time: paused, it stands still with the game.
+TEST_F(PlayerHealthTest, TheDamageWedgePointsToTheAttackerAndFreezesWhilePaused) {
+  DamageIndicator* wedge = app->FindObjectOfType<DamageIndicator>();
+  ASSERT_NE(wedge, nullptr);
+  ASSERT_TRUE(wedge->wedge);
+  Step();
+  EXPECT_FALSE(wedge->wedge->node().activeSelf());
+  SceneNode* cam = app->FindWithTag("MainCamera");
+  ASSERT_NE(cam, nullptr);
+  Vec3 right = cam->right(), fwd = cam->forward();
+  right.y = fwd.y = 0;
+  SceneNode& bot = app->activeScene().CreateNode("Bot");
+  struct Case {
+    const char* where;
+    Vec3 dir;
+    float angle;
+  };
+  const Case cases[] = {{"right", right, -90}, {"ahead", fwd, 0}, {"left", right * -1, 90}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    bot.set_position(player->position() + c.dir.Normalized() * 12);
+    health->Health = 100;
+    health->TakeDamage(player->position(), {}, 1, &bot);
+    Step();
+    EXPECT_TRUE(wedge->wedge->node().activeSelf());
+    EXPECT_NEAR(wedge->angle(), c.angle, 3);
+  }
+  // From behind: straight down the screen.
+  bot.set_position(player->position() - fwd.Normalized() * 12);
+  health->TakeDamage(player->position(), {}, 1, &bot);
+  Step(50);
+  EXPECT_NEAR(std::fabs(wedge->angle()), 180, 3);
+  const float left = wedge->remaining(), alpha = wedge->wedge->color.a;
+  ASSERT_GT(left, 0);
+  app->time().set_timeScale(0);
+  Step(120);
+  EXPECT_FLOAT_EQ(wedge->remaining(), left);
+  EXPECT_FLOAT_EQ(wedge->wedge->color.a, alpha);
+  app->time().set_timeScale(1);
+  Step(90);
+  EXPECT_EQ(wedge->remaining(), 0);
+  EXPECT_FALSE(wedge->wedge->node().activeSelf());
 }

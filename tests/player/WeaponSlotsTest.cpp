@@ -4,6 +4,9 @@
 
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/RigidBody.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/UiSystem.hpp"
 #include "player/WeaponTestSupport.hpp"
 #include "player/WeaponUIManager.hpp"
 
@@ -169,6 +172,24 @@ TEST_F(WeaponSlotsTest, TheAmmunitionRowShowsOnlyWithAWeaponInHand) {
   InteractiveWeapon* pistol = Take("Pistol");
   ASSERT_TRUE(pistol);
   EXPECT_TRUE(pools->activeInHierarchy());
+  // Full pools: every count on one line inside its box, clear of its calibre.
+  for (int t = 0; t < kBulletTypeCount; ++t) {
+    BulletType type{};
+    ASSERT_TRUE(BulletTypeFromInt(t, type));
+    health->set_Pool(type, PlayerHealthManager::kPoolLimit[t]);
+  }
+  health->UpdateText();
+  Step();
+  app->System<UiSystem>().LayoutAll();
+  const FontSet fonts = app->System<UiSystem>().fonts();
+  for (auto& cell : pools->children()) {
+    SCOPED_TRACE(cell->name());
+    Text* count = cell->Find("Count")->GetComponent<Text>();
+    ASSERT_EQ(count->text.size(), 3u);
+    TextLayoutResult laid = count->Layout(fonts);
+    EXPECT_EQ(laid.lineWidths.size(), 1u);
+    EXPECT_LE(laid.width, count->node().GetComponent<RectTransform>()->rect().width);
+  }
   Tap("Q", 3);  // dropped: empty hands again
   EXPECT_EQ(shooter->weapon(1), nullptr);
   EXPECT_FALSE(pools->activeInHierarchy());

@@ -74,6 +74,70 @@ TEST_F(LightDrawingTest, InstancedRowLooksTheSameInFewerDraws) {
   EXPECT_LT(differing, plain.pixels.size() / 1000);
 }
 
+// Ground in the sun with shadows cast on it, a two-sided lit cloth, an unlit
+// glass pane and a far block beyond the shadow's reach, at a hard-shadow and
+// a soft-shadow level: the light way shades each face once per corner and
+// looks up shadows only where the map reaches, yet shows the same picture.
+TEST_F(LightDrawingTest, LightShadingMatchesThePlainShadingInSunAndShadow) {
+  LoadScene([](Scene& scene) {
+    SceneNode& cam = scene.CreateNode("Main Camera");
+    cam.set_tag("MainCamera");
+    cam.AddComponent<Camera>().farClipPlane = 400;
+    cam.SetPositionAndRotation({0, 5, -12}, Quat::Euler(18, 0, 0));
+    auto& env = scene.CreateNode("Environment").AddComponent<Environment>();
+    env.sea = false;
+    env.fogStart = 60;
+    env.fogEnd = 300;
+    SceneNode& ground = scene.CreateNode("Ground");
+    ground.set_localScale({400, 1, 400});
+    ground.AddComponent<MeshRenderer>(MakePlane(1, 1, 40), Material{{0.4f, 0.7f, 0.3f, 1}});
+    MeshPtr box = MakeBox({1, 2, 1}, {0.8f, 0.7f, 0.6f});
+    for (int i = 0; i < 5; ++i) {
+      SceneNode& n = scene.CreateNode("Post");
+      n.SetPositionAndRotation({-6.0f + 3 * i, 1, 2}, Quat::Euler(0, 25.0f * i, 0));
+      n.AddComponent<MeshRenderer>(box, Material{});
+    }
+    SceneNode& far = scene.CreateNode("Far Block");
+    far.set_position({60, 10, 220});
+    far.set_localScale({20, 20, 20});
+    far.AddComponent<MeshRenderer>(MakeBox({1, 1, 1}), Material{{0.6f, 0.6f, 0.7f, 1}});
+    SceneNode& cloth = scene.CreateNode("Cloth");
+    cloth.SetPositionAndRotation({4, 2.5f, -3}, Quat::Euler(-70, 30, 0));
+    cloth.set_localScale({3, 1, 3});
+    Material two{{0.9f, 0.2f, 0.2f, 1}};
+    two.doubleSided = true;
+    cloth.AddComponent<MeshRenderer>(MakePlane(1, 1, 2), two);
+    SceneNode& pane = scene.CreateNode("Pane");
+    pane.SetPositionAndRotation({-4, 1.5f, -5}, Quat::Euler(90, 0, 0));
+    pane.set_localScale({2, 1, 2});
+    Material glass{{0.3f, 0.5f, 1, 0.4f}};
+    glass.unlit = true;
+    glass.doubleSided = true;
+    pane.AddComponent<MeshRenderer>(MakePlane(1, 1, 1), glass).castShadows = false;
+  });
+  Renderer& r = app->System<Renderer>();
+  for (int level : {1, 3}) {
+    SCOPED_TRACE("quality " + std::to_string(level));
+    r.SetQualityLevel(level);
+    r.SetOptimizedDrawing(false);
+    PixelImage plain = Frame();
+    r.SetOptimizedDrawing(true);
+    PixelImage light = Frame();
+    ASSERT_EQ(plain.pixels.size(), light.pixels.size());
+    size_t differing = 0, dark = 0;
+    for (size_t i = 0; i < plain.pixels.size(); i += 3) {
+      bool off = false;
+      for (size_t c = 0; c < 3; ++c)
+        off |= std::abs(int(plain.pixels[i + c]) - int(light.pixels[i + c])) > 4;
+      differing += off;
+      // Shadowed ground (green well below the sunlit green): the shadows are there.
+      dark += plain.pixels[i + 1] < 90 && plain.pixels[i + 1] > plain.pixels[i];
+    }
+    EXPECT_GT(dark, plain.pixels.size() / 3 / 1000);
+    EXPECT_LT(differing, plain.pixels.size() / 3 / 500);
+  }
+}
+
 TEST_F(LightDrawingTest, LevelsOfDetailAndCullDistanceFollowTheNearestPoint) {
   LoadScene([](Scene& scene) {
     SceneNode& cam = scene.CreateNode("Main Camera");
@@ -104,6 +168,49 @@ TEST_F(LightDrawingTest, LevelsOfDetailAndCullDistanceFollowTheNearestPoint) {
   // The plain way ignores them all.
   r.SetOptimizedDrawing(false);
   EXPECT_EQ(trianglesAt(400 * k + 2), full);
+}
+
+// A map camera drawn every third frame by the light way: the other frames
+// skip it and its texture still shows the last picture; the plain way and
+// a read-back draw it every time.
+TEST_F(LightDrawingTest, ACameraDrawnLessOftenKeepsItsPicture) {
+  auto target = std::make_shared<Texture>(32, 32, true);
+  LoadScene([&](Scene& scene) {
+    SceneNode& cam = scene.CreateNode("Main Camera");
+    cam.set_tag("MainCamera");
+    cam.AddComponent<Camera>();
+    SceneNode& map = scene.CreateNode("Map Camera");
+    auto& c = map.AddComponent<Camera>();
+    c.targetTexture = target;
+    c.clearFlags = CameraClear::SolidColor;
+    c.clearColor = {1, 0, 0, 1};
+    c.drawEvery = 3;
+  });
+  Renderer& r = app->System<Renderer>();
+  auto camerasOver = [&](int frames) {
+    int n = 0;
+    for (int i = 0; i < frames; ++i) {
+      Step(1);
+      n += r.stats().cameras;
+    }
+    return n;
+  };
+  camerasOver(1);
+  EXPECT_EQ(camerasOver(6), 6 + 2);
+  Texture read(1, 1);
+  ASSERT_TRUE(r.ReadPixels(*target, read).ok);
+  EXPECT_EQ(read.pixels()[0], 255);
+  EXPECT_EQ(read.pixels()[1], 0);
+  r.SetOptimizedDrawing(false);
+  EXPECT_EQ(camerasOver(6), 12);
+  // Turned off and on: drawn at once, its texture may have lost the picture.
+  r.SetOptimizedDrawing(true);
+  Camera* map = app->Find("Map Camera")->GetComponent<Camera>();
+  map->set_enabled(false);
+  camerasOver(1);
+  map->set_enabled(true);
+  camerasOver(1);
+  EXPECT_EQ(map->lastDrawnFrame, r.stats().frames - 1);
 }
 
 class StaticBatchTest : public test::AppFixture {};

@@ -9,9 +9,18 @@ void SolveAimChain(const std::vector<AimBone>& bones, SceneNode& aim, Vec3 axis,
                    float weight, int iterations, float maxAngle) {
   weight = Clamp01(weight);
   if (weight <= 0 || bones.empty()) return;
-  std::vector<Quat> before;
-  before.reserve(bones.size());
-  for (const AimBone& b : bones) before.push_back(b.bone ? b.bone->localRotation() : Quat{});
+  // The animated pose, to blend back to; on the stack for the usual short
+  // chain (solved every frame by every aiming character).
+  constexpr size_t kShort = 8;
+  Quat shortChain[kShort];
+  std::vector<Quat> longChain;
+  Quat* before = shortChain;
+  if (bones.size() > kShort) {
+    longChain.resize(bones.size());
+    before = longChain.data();
+  }
+  for (size_t i = 0; i < bones.size(); ++i)
+    before[i] = bones[i].bone ? bones[i].bone->localRotation() : Quat{};
   Vec3 startDir = aim.rotation() * axis;
   for (int it = 0; it < iterations; ++it) {
     for (const AimBone& b : bones) {

@@ -10,6 +10,7 @@
 namespace isl {
 
 void Camera::OnEnable() {
+  lastDrawnFrame = -1;  // its texture may hold nothing of this camera's yet
   app().System<Renderer>().Register(*this);
 }
 void Camera::OnDisable() {

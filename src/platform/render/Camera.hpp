@@ -46,6 +46,12 @@ class Camera : public Component {
   bool drawFog = true;
   /// Layers drawn (bit per layer).
   uint32_t cullingMask = 0xffffffffu;
+  /// A render-texture camera drawn every this many frames by the light way
+  /// (a minimap need not follow the player at the full frame rate); its
+  /// texture keeps the last picture between. The plain way draws every frame.
+  int drawEvery = 1;
+  /// The renderer's frame count when it last drew this camera (-1: never).
+  int lastDrawnFrame = -1;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -174,6 +174,7 @@ bool GlRenderer::Init(std::string& error) {
       {&depth_, glsl::kDepthVertex, glsl::kDepthFragment, "depth", nullptr},
       {&depthInstanced_, glsl::kDepthVertex, glsl::kDepthFragment, "instanced depth", instanced},
       {&sky_, glsl::kSkyVertex, glsl::kSkyFragment, "sky", nullptr},
+      {&fastSky_, glsl::kFastSkyVertex, glsl::kFastSkyFragment, "light sky", nullptr},
       {&particle_, glsl::kParticleVertex, glsl::kParticleFragment, "particle", nullptr},
       {&post_, glsl::kPostVertex, glsl::kPostFragment, "post", nullptr},
       {&overlay_, glsl::kOverlayVertex, glsl::kOverlayFragment, "overlay", nullptr}};
@@ -182,6 +183,18 @@ bool GlRenderer::Init(std::string& error) {
       error = std::string(p.name) + " shader: " + error;
       return false;
     }
+  const char* shadowDefines[3] = {"", "#define SHADOW 1\n", "#define SHADOW 1\n#define SOFT 1\n"};
+  for (int sides = 0; sides < 2; ++sides)
+    for (int mode = 0; mode < 3; ++mode)
+      for (int inst = 0; inst < 2; ++inst) {
+        std::string defines = std::string(shadowDefines[mode]) + (inst ? instanced : "") +
+                              (sides ? "#define TWO_SIDED 1\n" : "");
+        if (!fastLit_[sides][mode][inst].Build(glsl::kFastLitVertex, glsl::kFastLitFragment, error,
+                                               defines.c_str())) {
+          error = "per-face lit shader: " + error;
+          return false;
+        }
+      }
   glGenVertexArrays(1, &emptyVao_);
   auto makeDynamic = [](GLuint& vao, GLuint& vbo, std::initializer_list<int> sizes) {
     glGenVertexArrays(1, &vao);
@@ -373,7 +386,7 @@ void GlRenderer::BeginFrame(int w, int h, float time) {
 
 void GlRenderer::BeginScreen() {
   scene_.Resize(screenW_, screenH_, true);
-  final_.Resize(screenW_, screenH_, false);
+  final_.Resize(screenW_, screenH_, true);  // with depth too: the two may swap
   glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
   glViewport(0, 0, scene_.width, scene_.height);
   glClearColor(0, 0, 0, 1);
@@ -527,6 +540,7 @@ void GlRenderer::Gather(Renderer& r, CameraPass& p, RenderStats& stats) {
     Vec3 scale = n.lossyScale();
     DrawItem item{mr,   mesh->get(),        mesh, Mat4::TRS(n.position(), n.rotation(), scale),
                   dist, UniformScale(scale)};
+    item.inShadowMap = p.shadows && SphereVisible(p.lightPlanes, center, radius);
     if (p.shadows && mr->castShadows && !mr->material.transparent() &&
         dist - radius < shadowDistance &&
         (!p.optimized || SphereVisible(p.lightPlanes, center, radius))) {
@@ -635,7 +649,9 @@ void GlRenderer::Clear(CameraPass& p) {
   glViewport(0, 0, p.target->width, p.target->height);
   glDepthMask(GL_TRUE);
   const Camera& cam = p.cam;
-  if (cam.clearFlags == CameraClear::SolidColor) {
+  // The light way's sky covers every pixel the scene leaves empty: depth is all it clears.
+  if (cam.clearFlags == CameraClear::SolidColor ||
+      (cam.clearFlags == CameraClear::Sky && !p.optimized)) {
     glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, cam.clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else {
@@ -654,13 +670,14 @@ void GlRenderer::SkyPass(CameraPass& p, RenderStats& stats) {
   }
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  sky_.Use();
-  sky_.Set("uInvViewProj", p.viewProj.Inverse());
-  sky_.Set("uZenith", Rgb(p.env.skyZenith));
-  sky_.Set("uHorizon", Rgb(p.env.skyHorizon));
-  sky_.Set("uGround", Rgb(p.env.skyGround));
-  sky_.Set("uSunDir", p.sunDir);
-  sky_.Set("uSunColor", Rgb(p.env.sunColor));
+  GlProgram& sky = p.optimized ? fastSky_ : sky_;
+  sky.Use();
+  sky.Set("uInvViewProj", p.viewProj.Inverse());
+  sky.Set("uZenith", Rgb(p.env.skyZenith));
+  sky.Set("uHorizon", Rgb(p.env.skyHorizon));
+  sky.Set("uGround", Rgb(p.env.skyGround));
+  sky.Set("uSunDir", p.sunDir);
+  sky.Set("uSunColor", Rgb(p.env.sunColor));
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.drawCalls;
@@ -672,7 +689,11 @@ void GlRenderer::SetLitUniforms(CameraPass& p) {
   const Environment& env = p.env;
   float fogEnd = std::min(env.fogEnd, p.farZ * 0.95f);
   float fogStart = std::min(env.fogStart, fogEnd * 0.6f);
-  for (GlProgram* prog : {&lit_, &litInstanced_}) {
+  std::vector<GlProgram*> lit = {&lit_, &litInstanced_};
+  for (auto& sides : fastLit_)
+    for (auto& modes : sides)
+      for (GlProgram& prog : modes) lit.push_back(&prog);
+  for (GlProgram* prog : lit) {
     prog->Use();
     prog->Set("uViewProj", p.viewProj);
     prog->Set("uShadowMatrix", p.shadowMatrix);
@@ -710,14 +731,27 @@ void GlRenderer::SetMaterial(GlProgram& prog, const Material& m) {
     glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::DrawLit(const DrawItem& it, RenderStats& stats) {
+GlProgram& GlRenderer::LitProgram(const CameraPass& p, const Material& m, bool mayBeShadowed,
+                                  bool instanced) {
+  // Lit glass (both sides, blended) is rare enough for the full program.
+  bool perFace = p.optimized && (m.unlit || !m.transparent());
+  if (!perFace) return instanced ? litInstanced_ : lit_;
+  int shadow = p.shadows && mayBeShadowed && !m.unlit ? (p.quality.softShadows ? 2 : 1) : 0;
+  // An unlit face looks the same from either side.
+  int sides = m.doubleSided && !m.unlit ? 1 : 0;
+  return fastLit_[sides][shadow][instanced ? 1 : 0];
+}
+
+void GlRenderer::DrawLit(const CameraPass& p, const DrawItem& it, RenderStats& stats) {
   GpuMesh* g = Upload(*it.meshPtr);
   float nm[9];
   NormalMatrix(it.model, nm);
-  lit_.Use();
-  lit_.Set("uModel", it.model);
-  glUniformMatrix3fv(lit_.Loc("uNormalMat"), 1, GL_FALSE, nm);
-  SetMaterial(lit_, it.renderer->material);
+  const Material& m = it.renderer->material;
+  GlProgram& prog = LitProgram(p, m, it.inShadowMap, false);
+  prog.Use();
+  prog.Set("uModel", it.model);
+  glUniformMatrix3fv(prog.Loc("uNormalMat"), 1, GL_FALSE, nm);
+  SetMaterial(prog, m);
   glBindVertexArray(g->vao);
   glDrawArrays(GL_TRIANGLES, 0, g->vertexCount);
   ++stats.drawCalls;
@@ -760,8 +794,11 @@ void GlRenderer::OpaquePass(CameraPass& p, RenderStats& stats) {
     const DrawItem& first = p.opaque[from];
     GpuMesh* g = Upload(*first.meshPtr);
     UploadInstances(p.opaque, from, to);
-    litInstanced_.Use();
-    SetMaterial(litInstanced_, first.renderer->material);
+    bool mayBeShadowed = false;
+    for (size_t k = from; k < to; ++k) mayBeShadowed |= p.opaque[k].inShadowMap;
+    GlProgram& prog = LitProgram(p, first.renderer->material, mayBeShadowed, true);
+    prog.Use();
+    SetMaterial(prog, first.renderer->material);
     glBindVertexArray(g->vao);
     int n = static_cast<int>(to - from);
     glDrawArraysInstanced(GL_TRIANGLES, 0, g->vertexCount, n);
@@ -770,7 +807,7 @@ void GlRenderer::OpaquePass(CameraPass& p, RenderStats& stats) {
     stats.triangles += g->vertexCount / 3 * n;
   };
   DrawRuns(
-      p.opaque, p.optimized, [&](const DrawItem& it) { DrawLit(it, stats); }, many);
+      p.opaque, p.optimized, [&](const DrawItem& it) { DrawLit(p, it, stats); }, many);
 }
 
 void GlRenderer::SeaPass(CameraPass& p, RenderStats& stats) {
@@ -807,7 +844,7 @@ void GlRenderer::SeaPass(CameraPass& p, RenderStats& stats) {
 void GlRenderer::TransparentPass(CameraPass& p, RenderStats& stats) {
   std::sort(p.transparent.begin(), p.transparent.end(),
             [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
-  for (auto& it : p.transparent) DrawLit(it, stats);
+  for (auto& it : p.transparent) DrawLit(p, it, stats);
 }
 
 // Particles: camera-facing quads, additive ones after blended ones.
@@ -851,11 +888,8 @@ void GlRenderer::FinishScreen(const ColorCorrectionCurves* curves, bool copyWhen
   if (!scene_.fbo) BeginScreen();
   bool on = curves && curves->isActiveAndEnabled();
   if (!on && copyWhenPlain) {
-    // No grading: a copy costs less than a full-screen shading pass.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final_.fbo);
-    glBlitFramebuffer(0, 0, scene_.width, scene_.height, 0, 0, final_.width, final_.height,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // No grading: the scene image is the final one (the two swap; both have depth).
+    scene_.Swap(final_);
     glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
     return;
   }

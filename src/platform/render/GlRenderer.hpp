@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/render/Mat4.hpp"
@@ -32,8 +33,9 @@ struct DrawItem {
   const Mesh* mesh;
   const MeshPtr* meshPtr;
   Mat4 model;
-  float distance;     // from the camera (depth along the view when orthographic)
-  bool uniformScale;  // instanced draws need it: their normals use the model matrix
+  float distance;            // from the camera (depth along the view when orthographic)
+  bool uniformScale;         // instanced draws need it: their normals use the model matrix
+  bool inShadowMap = false;  // its bounds meet the sun's shadow map: it may be shadowed
 };
 
 class GlProgram {
@@ -61,8 +63,19 @@ class GlProgram {
 struct GlTarget {
   GLuint fbo = 0, color = 0, depth = 0;
   int width = 0, height = 0;
+  GlTarget() = default;
+  GlTarget(const GlTarget&) = delete;
+  GlTarget& operator=(const GlTarget&) = delete;
   ~GlTarget();
   bool Resize(int w, int h, bool withDepth);
+  /// Trades GL objects with `o` (each still owns what it holds).
+  void Swap(GlTarget& o) {
+    std::swap(fbo, o.fbo);
+    std::swap(color, o.color);
+    std::swap(depth, o.depth);
+    std::swap(width, o.width);
+    std::swap(height, o.height);
+  }
 };
 
 class GlRenderer {
@@ -120,7 +133,10 @@ class GlRenderer {
   void DrawRuns(std::vector<DrawItem>& items, bool instancing, DrawOne&& one, DrawMany&& many);
   void UploadInstances(const std::vector<DrawItem>& items, size_t from, size_t to);
   void SetMaterial(GlProgram& prog, const Material& m);
-  void DrawLit(const DrawItem& it, RenderStats& stats);
+  /// The program that shades `m`: the light way's per-face program where it
+  /// serves (with a shadow lookup only when `mayBeShadowed`), else the full one.
+  GlProgram& LitProgram(const CameraPass& p, const Material& m, bool mayBeShadowed, bool instanced);
+  void DrawLit(const CameraPass& p, const DrawItem& it, RenderStats& stats);
   GpuMesh* Upload(const MeshPtr& mesh);
   GLuint TextureFor(const TexturePtr& tex);
   GlTarget* TargetFor(const Texture& tex);
@@ -128,7 +144,9 @@ class GlRenderer {
   void EnsureShadowMap(int resolution);
   void CollectGarbage();
 
-  GlProgram lit_, litInstanced_, depth_, depthInstanced_, sky_, particle_, post_, overlay_;
+  GlProgram lit_, litInstanced_;
+  GlProgram fastLit_[2][3][2];  // [one side, two][no shadow, one tap, 3x3][plain, instanced]
+  GlProgram depth_, depthInstanced_, sky_, fastSky_, particle_, post_, overlay_;
   GLuint instanceVbo_ = 0;           // model matrices of one instanced draw
   std::vector<float> instanceData_;  // reused each draw
   std::vector<float> particleData_;  // reused each pass

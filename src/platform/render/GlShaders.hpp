@@ -114,6 +114,152 @@ void main() {
 }
 )";
 
+// The light way's lit meshes: every face is flat, so a face's light is the
+// same at each of its corners and the vertex stage works it out once
+// (ambient and sun, already times the colour, and the fog distance). The
+// fragment stage only looks up the shadow (none without SHADOW, one tap or
+// 3x3 with SOFT) and mixes in the fog. With TWO_SIDED the side seen is only
+// known per pixel: the vertex stage hands over the colour and the normal's
+// two dot products, and the fragment stage lights the side it sees.
+inline constexpr const char* kFastLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+#ifdef INSTANCED
+layout(location = 3) in mat4 aModel;
+#endif
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform vec4 uColor;
+uniform int uUnlit;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+uniform vec3 uCamPos;
+uniform vec2 uFog;
+uniform int uFogOn;
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
+#ifdef TWO_SIDED
+out vec4 vBase;
+out vec2 vFacing;  // the front side's dot with the sun and normal's y
+#else
+out vec4 vAmbient;  // what shadow leaves, with the alpha
+#endif
+out float vFog;     // unclamped: clamped per pixel, exact for a linear ramp
+#ifdef SHADOW
+#ifndef TWO_SIDED
+out vec3 vSun;  // what the sun adds where it is not shadowed
+#endif
+out vec3 vShadowPos;
+#endif
+void main() {
+#ifdef INSTANCED
+  mat4 model = aModel;
+  mat3 normalMat = mat3(aModel);
+#else
+  mat4 model = uModel;
+  mat3 normalMat = uNormalMat;
+#endif
+  vec4 world = model * vec4(aPos, 1.0);
+  vec3 n = normalize(normalMat * aNormal);
+  vec4 base = uColor * aColor;
+  float facing = max(dot(n, -uSunDir), 0.0);
+#ifdef TWO_SIDED
+  vBase = base;
+  vFacing = vec2(dot(n, -uSunDir), n.y);
+#else
+  if (uUnlit == 1) {
+    vAmbient = base;
+#ifdef SHADOW
+    vSun = vec3(0.0);
+#endif
+  } else {
+    vAmbient = vec4(base.rgb * mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5), base.a);
+#ifdef SHADOW
+    vSun = base.rgb * uSunColor * facing;
+#else
+    // Never shadowed: the sun goes with the rest, one output less to interpolate.
+    vAmbient.rgb += base.rgb * uSunColor * facing;
+#endif
+  }
+#endif
+  vFog = uFogOn == 1 ? (length(world.xyz - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 0.001) : 0.0;
+#ifdef SHADOW
+  // The sun's view is orthographic (w is 1). Looked up off the surface and
+  // with the same slope bias as the full shader (two-sided: per pixel).
+  vec4 sp = uShadowMatrix * (world + vec4(n * uShadowNormalOffset, 0.0));
+#ifdef TWO_SIDED
+  vShadowPos = sp.xyz;
+#else
+  vShadowPos = vec3(sp.xy, sp.z - (0.00008 + 0.00016 * (1.0 - facing)));
+#endif
+#endif
+  gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* kFastLitFragment = R"(#version 330 core
+#ifdef TWO_SIDED
+in vec4 vBase;
+in vec2 vFacing;
+uniform vec3 uSunColor;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+#else
+in vec4 vAmbient;
+#endif
+in float vFog;
+uniform vec3 uFogColor;
+#ifdef SHADOW
+#ifndef TWO_SIDED
+in vec3 vSun;
+#endif
+in vec3 vShadowPos;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+#endif
+out vec4 fragColor;
+void main() {
+#ifdef TWO_SIDED
+  float side = gl_FrontFacing ? 1.0 : -1.0;
+  float facing = max(side * vFacing.x, 0.0);
+  vec3 color = vBase.rgb * mix(uAmbGround, uAmbSky, side * vFacing.y * 0.5 + 0.5);
+  vec3 sun = vBase.rgb * uSunColor * facing;
+  float alpha = vBase.a;
+#else
+  vec3 color = vAmbient.rgb;
+  float alpha = vAmbient.a;
+#endif
+#ifdef SHADOW
+  vec3 p = vShadowPos;
+#ifdef TWO_SIDED
+  p.z -= 0.00008 + 0.00016 * (1.0 - facing);
+#else
+  vec3 sun = vSun;
+#endif
+  float lit = 1.0;
+  if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
+#ifdef SOFT
+    lit = 0.0;
+    for (int x = -1; x <= 1; ++x)
+      for (int y = -1; y <= 1; ++y)
+        lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z));
+    lit /= 9.0;
+#else
+    lit = texture(uShadowMap, p);
+#endif
+  }
+  color += sun * lit;
+#elif defined(TWO_SIDED)
+  color += sun;
+#endif
+  fragColor = vec4(mix(color, uFogColor, clamp(vFog, 0.0, 1.0)), alpha);
+}
+)";
+
 inline constexpr const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 #ifdef INSTANCED
@@ -162,6 +308,46 @@ void main() {
   vec3 c = h >= 0.0 ? mix(uHorizon, uZenith, pow(h, 0.55)) : mix(uHorizon, uGround, clamp(-h * 5.0, 0.0, 1.0));
   float s = max(dot(dir, -uSunDir), 0.0);
   c += uSunColor * (smoothstep(0.9992, 0.9996, s) + pow(s, 200.0) * 0.35);
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+// The light way's sky: the view ray is worked out at the corners (points on
+// the near and far planes are affine in screen position, so it interpolates
+// exactly) and the sun's glow is a power by squaring.
+inline constexpr const char* kFastSkyVertex = R"(#version 330 core
+uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+  vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+  vDir = b.xyz / b.w - a.xyz / a.w;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kFastSkyFragment = R"(#version 330 core
+in vec3 vDir;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+out vec4 fragColor;
+void main() {
+  vec3 dir = normalize(vDir);
+  float h = dir.y;
+  vec3 c = h >= 0.0 ? mix(uHorizon, uZenith, pow(h, 0.55)) : mix(uHorizon, uGround, clamp(-h * 5.0, 0.0, 1.0));
+  float s = max(dot(dir, -uSunDir), 0.0);
+  float s8 = s * s;
+  s8 *= s8;
+  s8 *= s8;
+  float s64 = s8 * s8;
+  s64 *= s64;
+  s64 *= s64;
+  float s200 = s64 * s64 * s64 * s8;  // s^(128 + 64 + 8)
+  c += uSunColor * (smoothstep(0.9992, 0.9996, s) + s200 * 0.35);
   fragColor = vec4(c, 1.0);
 }
 )";

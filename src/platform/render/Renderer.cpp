@@ -129,9 +129,16 @@ std::vector<Camera*> Renderer::SortedCameras(const Texture* target) const {
   return out;
 }
 
-void Renderer::DrawCamerasInto(const Texture* target) {
+void Renderer::DrawCamerasInto(const Texture* target, bool everyCamera) {
   for (Camera* c : SortedCameras(target)) {
+    // A camera drawn less often keeps its last picture, unless it has none
+    // (or an old one) yet.
+    int since = stats_.frames - c->lastDrawnFrame;
+    if (!everyCamera && optimizedDrawing_ && target && c->lastDrawnFrame >= 0 && since >= 0 &&
+        since < c->drawEvery)
+      continue;
     gl_->DrawCamera(*this, *c, shadowResolution_, stats_);
+    c->lastDrawnFrame = stats_.frames;
     ++stats_.cameras;
   }
 }
@@ -188,7 +195,7 @@ Status Renderer::ReadPixels(const Texture& renderTarget, Texture& into) {
   auto& overlay = app_.System<Overlay2D>();
   gl_->BeginFrame(overlay.screenWidth(), overlay.screenHeight(),
                   static_cast<float>(app_.time().time()));
-  DrawCamerasInto(&renderTarget);
+  DrawCamerasInto(&renderTarget, true);
   std::vector<uint8_t> rgba;
   if (!gl_->ReadTarget(renderTarget, rgba)) return Status::Fail("render texture read-back failed");
   into.Resize(renderTarget.width(), renderTarget.height());

@@ -86,7 +86,8 @@ class Renderer : public RuntimeSystem {
   const RenderStats& stats() const { return stats_; }
 
  private:
-  void DrawCamerasInto(const Texture* target);
+  /// `everyCamera`: also those drawn less often (a read-back wants them now).
+  void DrawCamerasInto(const Texture* target, bool everyCamera = false);
   std::vector<Camera*> SortedCameras(const Texture* target) const;
 
   Application& app_;

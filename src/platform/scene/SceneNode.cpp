@@ -143,6 +143,29 @@ std::string SceneNode::Path() const {
   return parent_ ? parent_->Path() + "/" + name_ : name_;
 }
 
+void SceneNode::WorldPose(Vec3& p, Quat& r, Vec3& s) const {
+  // Composed once from the root down: asked node by node (each parent asking
+  // its own parent again) a bone deep in a skeleton cost the square of its depth.
+  constexpr int kChain = 64;
+  const SceneNode* chain[kChain];
+  int k = 0;
+  const SceneNode* top = this;
+  for (; top->parent_ && k < kChain; top = top->parent_) chain[k++] = top;
+  if (top->parent_) {
+    top->WorldPose(p, r, s);  // deeper than the buffer: the rest first
+  } else {
+    p = top->localPosition_;
+    r = top->localRotation_;
+    s = top->localScale_;
+  }
+  while (k > 0) {
+    const SceneNode* c = chain[--k];
+    p = p + r * Scale(s, c->localPosition_);
+    r = (r * c->localRotation_).Normalized();
+    s = Scale(s, c->localScale_);
+  }
+}
+
 Vec3 SceneNode::position() const {
   if (!parent_) return localPosition_;
   return parent_->TransformPoint(localPosition_);
@@ -172,12 +195,17 @@ void SceneNode::SetPositionAndRotation(Vec3 p, Quat q) {
 }
 
 Vec3 SceneNode::TransformPoint(Vec3 local) const {
-  return position() + rotation() * Scale(lossyScale(), local);
+  Vec3 p, s;
+  Quat r;
+  WorldPose(p, r, s);
+  return p + r * Scale(s, local);
 }
 
 Vec3 SceneNode::InverseTransformPoint(Vec3 world) const {
-  Vec3 d = rotation().Inverse() * (world - position());
-  Vec3 s = lossyScale();
+  Vec3 p, s;
+  Quat r;
+  WorldPose(p, r, s);
+  Vec3 d = r.Inverse() * (world - p);
   return {s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, s.z != 0 ? d.z / s.z : 0};
 }
 

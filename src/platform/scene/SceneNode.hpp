@@ -175,6 +175,9 @@ class SceneNode final : public Object {
 
  private:
   friend class Scene;
+  /// World position, rotation and lossy scale in one walk down from the root,
+  /// the same arithmetic as position(), rotation() and lossyScale() each.
+  void WorldPose(Vec3& position, Quat& rotation, Vec3& scale) const;
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
