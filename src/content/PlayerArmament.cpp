@@ -5,6 +5,7 @@
 #include "content/SoundBank.hpp"
 #include "lobby/ClothManager.hpp"
 #include "platform/animation/Skeleton.hpp"
+#include "platform/app/Application.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/render/MeshFactory.hpp"
