@@ -44,8 +44,8 @@ constexpr int kTerrainChunkCells = 32;
 constexpr float kTerrainHalfStepAt = 200, kTerrainQuarterStepAt = 480;
 constexpr float kBuildingSimpleAt = 90, kBuildingShellAt = 260;
 constexpr float kBuildingCell = 64;  // ground-plan cell of a merged block of houses
-constexpr float kTreeFarAt = 70, kTreeDistantAt = 220, kBushFarAt = 45, kBushCullAt = 160;
-constexpr float kRockFarAt = 70, kSmallRockCullAt = 250;
+constexpr float kTreeFarAt = 100, kTreeDistantAt = 220, kBushFarAt = 45, kBushCullAt = 160;
+constexpr float kRockFarAt = 110, kSmallRockCullAt = 250;
 
 void AddTerrainChunks(Scene& scene, SceneNode& terrain, const IslandData& d) {
   int cells = d.terrain.resolution - 1;
@@ -62,6 +62,7 @@ void AddTerrainChunks(Scene& scene, SceneNode& terrain, const IslandData& d) {
       // The island's hills are low: sun and slope shade them; what stands on
       // them casts the shadows.
       mr.castShadows = false;
+      mr.ground = true;
       mr.lods = {
           {MakeTerrainChunkMesh(d, i, j, kTerrainChunkCells, 2, skirt), kTerrainHalfStepAt},
           {MakeTerrainChunkMesh(d, i, j, kTerrainChunkCells, 4, skirt), kTerrainQuarterStepAt}};
@@ -107,8 +108,27 @@ IslandNodes BuildIsland(Scene& scene, std::shared_ptr<const IslandData> island) 
   SceneNode& bed = scene.CreateNode("SeaBed", &root);
   bed.set_position({0, d.terrain.MinHeight() - 0.5f, 0});
   // Flat under everything: it casts no shadow worth a shadow pass.
-  bed.AddComponent<MeshRenderer>(MakePlane(8000, 8000, 1, {0.5f, 0.5f, 0.4f}), Material{})
-      .castShadows = false;
+  const Color bedColour{0.5f, 0.5f, 0.4f};
+  MeshPtr bedMesh = MakePlane(8000, 8000, 1, bedColour);
+  if (light) {
+    // Under the terrain nobody sees it, yet every pixel there would test it:
+    // a frame round the terrain instead, reaching well under its coast.
+    const float outer = 4000, inner = d.terrain.size * 0.5f - 64;
+    bedMesh = std::make_shared<Mesh>();
+    MeshPtr strip = MakePlane(1, 1, 1, bedColour);
+    const float band = outer - inner;
+    for (int side = 0; side < 4; ++side) {
+      Quat turn = Quat::Euler(0, 90.0f * side, 0);
+      // Four strips turned round the middle like a pinwheel: from -inner to
+      // outer along the side, from the inner edge out across it.
+      AppendMesh(*bedMesh, *strip, turn * Vec3{(outer - inner) * 0.5f, 0, inner + band * 0.5f},
+                 turn, {outer + inner, 1, band});
+    }
+    bedMesh->MarkChanged();
+  }
+  auto& bedRenderer = bed.AddComponent<MeshRenderer>(bedMesh, Material{});
+  bedRenderer.castShadows = false;
+  bedRenderer.ground = true;
 
   SceneNode& buildings = scene.CreateNode("Buildings", &root);
   std::vector<SceneNode*> groups;

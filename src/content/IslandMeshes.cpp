@@ -126,7 +126,9 @@ MeshPtr DistantPropMesh(PropKind kind, int variant) {
                Color{0.16f + 0.03f * v, 0.38f, 0.2f} * 1.04f);
   } else {
     m->name = "Tree distant";
-    AppendMesh(*m, *MakeSphere(1.0f, 4, 2), {0.1f, 4.2f, 0}, {}, {3.0f, 2.8f, 3.0f},
+    // The far crown without its trunk: two rings keep it round (one made a
+    // spinning top of it).
+    AppendMesh(*m, *MakeSphere(1.0f, 5, 3), {0.1f, 4.4f, 0}, {}, {3.0f, 2.6f, 3.0f},
                Color{0.3f + 0.05f * v, 0.55f, 0.22f});
   }
   m->MarkChanged();

@@ -136,6 +136,74 @@ TEST_F(ContactTest, CollisionEnterStayExitReachBothNodes) {
   EXPECT_EQ(ground->Count("CollisionExit:Shell"), 1);
 }
 
+// Crates asleep on the ground, then one change around them: the contacts of
+// the crates it does not concern go on as they were (stays, no new enters
+// or exits); the one it concerns ends once and begins once.
+TEST_F(ContactTest, SleepingContactsSurviveChangesAroundThem) {
+  struct Case {
+    const char* name;
+    std::function<void(BoxCollider& ground, RigidBody& crate)> change;
+    std::function<void(RigidBody& crate)> after;  // a step later
+    std::vector<std::string> groundEvents;        // what the ground hears from then on
+  } cases[] = {
+      {"the ground is rebuilt under them",
+       [](BoxCollider& g, RigidBody&) {
+         g.set_size({100, 1, 100});
+       },
+       nullptr,
+       {}},
+      {"a crate is lifted and falls back",
+       [](BoxCollider&, RigidBody& c) {
+         c.node().set_position({0, 2, 0});
+       },
+       nullptr,
+       {"CollisionExit:Crate0", "CollisionEnter:Crate0"}},
+      {"a crate is switched off and on",
+       [](BoxCollider&, RigidBody& c) { c.node().SetActive(false); },
+       [](RigidBody& c) { c.node().SetActive(true); },
+       {"CollisionExit:Crate0", "CollisionEnter:Crate0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoxCollider* ground = nullptr;
+    ContactRecorder* groundHears = nullptr;
+    std::vector<RigidBody*> crates;
+    std::vector<ContactRecorder*> heard;
+    LoadScene([&](Scene& s) {
+      SceneNode& g = AddGround(s);
+      ground = g.GetComponent<BoxCollider>();
+      groundHears = &g.AddComponent<ContactRecorder>();
+      crates.clear();
+      heard.clear();
+      for (int i = 0; i < 3; ++i) {
+        SceneNode& n = s.CreateNode("Crate" + std::to_string(i));
+        n.set_position({i * 3.0f, 0.55f, 0});
+        n.AddComponent<BoxCollider>(Vec3{1, 1, 1});
+        crates.push_back(&n.AddComponent<RigidBody>());
+        heard.push_back(&n.AddComponent<ContactRecorder>());
+      }
+    });
+    StepSeconds(4);  // settled and asleep
+    for (ContactRecorder* r : heard) {
+      ASSERT_EQ(r->events, (std::vector<std::string>{"CollisionEnter:Ground"}));
+      r->events.clear();
+    }
+    ASSERT_EQ(groundHears->events.size(), 3u);
+    groundHears->events.clear();
+    std::vector<int> stays;
+    for (ContactRecorder* r : heard) stays.push_back(r->stays);
+    c.change(*ground, *crates[0]);
+    Step(1, 0.02f);
+    if (c.after) c.after(*crates[0]);
+    StepSeconds(2);
+    EXPECT_EQ(groundHears->events, c.groundEvents);
+    for (size_t i = 1; i < heard.size(); ++i) {
+      EXPECT_TRUE(heard[i]->events.empty()) << "crate " << i;
+      EXPECT_GE(heard[i]->stays, stays[i] + 100) << "crate " << i;
+    }
+  }
+}
+
 // A behaviour that deactivates the other node as soon as it is touched: the
 // callback runs after the step, so changing the world there is safe.
 class Deactivator : public Behaviour {

@@ -138,6 +138,33 @@ TEST_F(LightDrawingTest, LightShadingMatchesThePlainShadingInSunAndShadow) {
   }
 }
 
+// The light way draws only the sea's cells in view, with its own program:
+// the same waves, shading and fog for a fraction of the grid.
+TEST_F(LightDrawingTest, TheSeaInViewLooksTheSameFromFewerCells) {
+  LoadScene([](Scene& scene) {
+    SceneNode& cam = scene.CreateNode("Main Camera");
+    cam.set_tag("MainCamera");
+    cam.AddComponent<Camera>().farClipPlane = 500;
+    cam.SetPositionAndRotation({0, 6, 0}, Quat::Euler(8, 35, 0));
+    auto& env = scene.CreateNode("Environment").AddComponent<Environment>();
+    env.sea = true;
+    env.seaLevel = 0;
+  });
+  Renderer& r = app->System<Renderer>();
+  r.SetOptimizedDrawing(false);
+  PixelImage plain = Frame();
+  int plainTriangles = r.stats().triangles;
+  r.SetOptimizedDrawing(true);
+  PixelImage light = Frame();
+  EXPECT_GT(r.stats().triangles, 0);
+  EXPECT_LT(r.stats().triangles, plainTriangles / 2);
+  ASSERT_EQ(plain.pixels.size(), light.pixels.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < plain.pixels.size(); ++i)
+    differing += std::abs(int(plain.pixels[i]) - int(light.pixels[i])) > 4;
+  EXPECT_LT(differing, plain.pixels.size() / 500);
+}
+
 TEST_F(LightDrawingTest, LevelsOfDetailAndCullDistanceFollowTheNearestPoint) {
   LoadScene([](Scene& scene) {
     SceneNode& cam = scene.CreateNode("Main Camera");

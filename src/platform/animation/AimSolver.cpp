@@ -21,20 +21,39 @@ void SolveAimChain(const std::vector<AimBone>& bones, SceneNode& aim, Vec3 axis,
   }
   for (size_t i = 0; i < bones.size(); ++i)
     before[i] = bones[i].bone ? bones[i].bone->localRotation() : Quat{};
-  Vec3 startDir = aim.rotation() * axis;
+  // When every bone carries the aim node (the usual spine and chest with the
+  // gun below them), turning a bone turns the aim node with it about the
+  // bone: its pose is carried along instead of composed again from the root
+  // for every bone of every pass.
+  bool carried = true;
+  for (const AimBone& b : bones)
+    if (b.bone && !aim.IsChildOf(*b.bone)) carried = false;
+  Quat aimRot = aim.rotation();
+  Vec3 aimPos = aim.position();
+  Vec3 startDir = aimRot * axis;
   for (int it = 0; it < iterations; ++it) {
     for (const AimBone& b : bones) {
       if (!b.bone) continue;
-      Vec3 dir = aim.rotation() * axis;
-      Vec3 to = target - aim.position();
+      if (!carried) {
+        aimRot = aim.rotation();
+        aimPos = aim.position();
+      }
+      Vec3 dir = aimRot * axis;
+      Vec3 to = target - aimPos;
       if (to.SqrLength() < 1e-6f || dir.SqrLength() < 1e-8f) return;
       Quat turn = Quat::FromToRotation(dir, to);
       turn = Slerp(Quat::Identity(), turn, Clamp01(b.weight));
+      Vec3 pivot = b.bone->position();
       b.bone->set_rotation(turn * b.bone->rotation());
+      if (carried) {
+        aimRot = (turn * aimRot).Normalized();
+        aimPos = pivot + turn * (aimPos - pivot);
+      }
     }
   }
+  if (!carried) aimRot = aim.rotation();
   // Limit the total turn, then blend the solved bones with the animated pose.
-  float total = Angle(startDir, aim.rotation() * axis);
+  float total = Angle(startDir, aimRot * axis);
   float limit = total > maxAngle && total > 1e-3f ? maxAngle / total : 1.0f;
   float w = weight * limit;
   if (w >= 1) return;

@@ -102,9 +102,10 @@ void PhysicsWorld::Impl::GatherContacts() {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
-    if (!IsOurs(o0) || !IsOurs(o1)) continue;
+    // Sleeping pairs first: that test reads what Bullet's step just read.
     if (!o0->isActive() && !o1->isActive() && !IsTriggerObject(o0) && !IsTriggerObject(o1))
       continue;
+    if (!IsOurs(o0) || !IsOurs(o1)) continue;
     for (int j = 0; j < m->getNumContacts(); ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
       Collider* c0 = ResolveCollider(o0, pt.m_index0);

@@ -62,7 +62,7 @@ struct ColliderProxy {
   bool trigger = false;
 };
 
-struct BodyProxy {
+struct alignas(64) BodyProxy {
   // The fields every step reads, together.
   std::unique_ptr<btRigidBody> rb;
   /// The body's node (a component never changes node).
@@ -98,22 +98,23 @@ struct PairKey {
 
 /// One touching pair of colliders.
 struct ContactPair {
-  PairKey key;
-  Collider* a = nullptr;  // the lower id
-  Collider* b = nullptr;
-  /// What the per-step checks read, taken from the colliders' proxies and
-  /// valid while `layout` equals the world's (see Impl::layout): the Bullet
-  /// object each side rests in (null for a trigger), and the nodes whose
-  /// behaviours hear each side (its own, and its body's when that differs).
+  // What the walk over all pairs each step reads, first and together: taken
+  // from the colliders' proxies and valid while `layout` equals the world's
+  // (see Impl::layout): the Bullet object each side rests in (null for a
+  // trigger), and the nodes whose behaviours hear each side (its own, and
+  // its body's when that differs).
   const btCollisionObject* restA = nullptr;
   const btCollisionObject* restB = nullptr;
   const SceneNode* hearA[2] = {nullptr, nullptr};
   const SceneNode* hearB[2] = {nullptr, nullptr};
   uint64_t layout = 0;
-  bool trigger = false;
   /// The gather (Impl::gathers) whose manifolds last touched the pair.
   uint64_t touched = 0;
+  bool trigger = false;
   bool entered = false;
+  PairKey key;
+  Collider* a = nullptr;  // the lower id
+  Collider* b = nullptr;
   std::vector<ContactPoint> points;  // normals from b towards a
 };
 
@@ -131,6 +132,17 @@ struct PhysicsWorld::Impl {
 
   std::vector<std::unique_ptr<BodyProxy>> bodies;
   std::vector<std::unique_ptr<ColliderProxy>> colliders;
+  /// The colliders with their own Bullet object (static ones and triggers)
+  /// with their nodes, for the walk that checks whether they moved; `seen`
+  /// is the node's stamp they were last checked at. Rebuilt when `layout`
+  /// changes (staticsLayout is the layout it was built at).
+  struct StaticSync {
+    SceneNode* node;
+    uint64_t seen;
+    ColliderProxy* proxy;
+  };
+  std::vector<StaticSync> statics;
+  uint64_t staticsLayout = 0;
   /// Touching pairs, sorted by key: walked twice a step, searched by key.
   std::vector<ContactPair> contacts;
   /// Bumped whenever a collider or body changes its Bullet objects or the

@@ -339,8 +339,18 @@ void PhysicsWorld::Impl::SyncIn(float dt) {
     }
   }
   // Static colliders and triggers follow their nodes.
-  for (auto& cp : colliders)
-    if (cp->object) SyncStatic(*cp);
+  if (staticsLayout != layout) {
+    statics.clear();
+    for (auto& cp : colliders)
+      if (cp->object) statics.push_back({cp->node, cp->lastStamp, cp.get()});
+    staticsLayout = layout;
+  }
+  for (StaticSync& st : statics) {
+    uint64_t stamp = st.node->transformStamp();
+    if (stamp == st.seen) continue;
+    st.seen = stamp;
+    SyncStatic(*st.proxy);
+  }
 }
 
 void PhysicsWorld::Impl::SyncStatic(ColliderProxy& c) {

@@ -52,6 +52,16 @@ bool SphereVisible(const float planes[6][4], Vec3 c, float r) {
   return true;
 }
 
+// An axis-aligned box against the planes: out only when wholly behind one.
+bool BoxVisible(const float planes[6][4], Vec3 lo, Vec3 hi) {
+  for (int i = 0; i < 6; ++i) {
+    const float* p = planes[i];
+    Vec3 far{p[0] >= 0 ? hi.x : lo.x, p[1] >= 0 ? hi.y : lo.y, p[2] >= 0 ? hi.z : lo.z};
+    if (p[0] * far.x + p[1] * far.y + p[2] * far.z + p[3] < 0) return false;
+  }
+  return true;
+}
+
 void NormalMatrix(const Mat4& model, float out[9]) {
   Mat4 inv = model.Inverse();
   // Transpose of the inverse, upper 3x3, column-major.
@@ -184,6 +194,13 @@ bool GlRenderer::Init(std::string& error) {
       return false;
     }
   const char* shadowDefines[3] = {"", "#define SHADOW 1\n", "#define SHADOW 1\n#define SOFT 1\n"};
+  for (int mode = 0; mode < 3; ++mode) {
+    std::string defines = "#define SEA 1\n#define SEA_SHADOW " + std::to_string(mode) + "\n";
+    if (!seaLit_[mode].Build(glsl::kLitVertex, glsl::kLitFragment, error, defines.c_str())) {
+      error = "sea shader: " + error;
+      return false;
+    }
+  }
   for (int sides = 0; sides < 2; ++sides)
     for (int mode = 0; mode < 3; ++mode)
       for (int inst = 0; inst < 2; ++inst) {
@@ -279,6 +296,8 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
                  mesh->vertices.data(), GL_STATIC_DRAW);
     g.version = mesh->version();
     g.vertexCount = static_cast<int>(mesh->vertices.size());
+    g.opaqueCorners = std::all_of(mesh->vertices.begin(), mesh->vertices.end(),
+                                  [](const MeshVertex& v) { return v.color.a >= 0.999f; });
   }
   return &g;
 }
@@ -537,13 +556,16 @@ void GlRenderer::Gather(Renderer& r, CameraPass& p, RenderStats& stats) {
       ++stats.culled;
       continue;
     }
+    bool casts = p.shadows && mr->castShadows && !mr->material.transparent() &&
+                 dist - radius < shadowDistance &&
+                 (!p.optimized || SphereVisible(p.lightPlanes, center, radius));
+    bool visible = dist - radius <= p.farZ && SphereVisible(p.planes, center, radius);
+    if (!visible) ++stats.culled;
+    if (!casts && !visible) continue;  // no transform needed
     Vec3 scale = n.lossyScale();
     DrawItem item{mr,   mesh->get(),        mesh, Mat4::TRS(n.position(), n.rotation(), scale),
                   dist, UniformScale(scale)};
-    item.inShadowMap = p.shadows && SphereVisible(p.lightPlanes, center, radius);
-    if (p.shadows && mr->castShadows && !mr->material.transparent() &&
-        dist - radius < shadowDistance &&
-        (!p.optimized || SphereVisible(p.lightPlanes, center, radius))) {
+    if (casts) {
       DrawItem caster = item;
       // A shadow shows an outline only: a coarser level serves from half the distance.
       if (p.optimized)
@@ -553,10 +575,8 @@ void GlRenderer::Gather(Renderer& r, CameraPass& p, RenderStats& stats) {
         }
       p.casters.push_back(caster);
     }
-    if (dist - radius > p.farZ || !SphereVisible(p.planes, center, radius)) {
-      ++stats.culled;
-      continue;
-    }
+    if (!visible) continue;
+    item.inShadowMap = p.shadows && SphereVisible(p.lightPlanes, center, radius);
     (mr->material.transparent() ? p.transparent : p.opaque).push_back(item);
   }
 }
@@ -689,7 +709,7 @@ void GlRenderer::SetLitUniforms(CameraPass& p) {
   const Environment& env = p.env;
   float fogEnd = std::min(env.fogEnd, p.farZ * 0.95f);
   float fogStart = std::min(env.fogStart, fogEnd * 0.6f);
-  std::vector<GlProgram*> lit = {&lit_, &litInstanced_};
+  std::vector<GlProgram*> lit = {&lit_, &litInstanced_, &seaLit_[0], &seaLit_[1], &seaLit_[2]};
   for (auto& sides : fastLit_)
     for (auto& modes : sides)
       for (GlProgram& prog : modes) lit.push_back(&prog);
@@ -731,10 +751,12 @@ void GlRenderer::SetMaterial(GlProgram& prog, const Material& m) {
     glEnable(GL_CULL_FACE);
 }
 
-GlProgram& GlRenderer::LitProgram(const CameraPass& p, const Material& m, bool mayBeShadowed,
-                                  bool instanced) {
-  // Lit glass (both sides, blended) is rare enough for the full program.
-  bool perFace = p.optimized && (m.unlit || !m.transparent());
+GlProgram& GlRenderer::LitProgram(const CameraPass& p, const Material& m, const GpuMesh& mesh,
+                                  bool mayBeShadowed, bool instanced) {
+  // Lit glass (both sides, blended) is rare enough for the full program; the
+  // per-face one takes its alpha from the material alone.
+  bool perFace =
+      p.optimized && (m.unlit || !m.transparent()) && (mesh.opaqueCorners || !m.transparent());
   if (!perFace) return instanced ? litInstanced_ : lit_;
   int shadow = p.shadows && mayBeShadowed && !m.unlit ? (p.quality.softShadows ? 2 : 1) : 0;
   // An unlit face looks the same from either side.
@@ -747,7 +769,7 @@ void GlRenderer::DrawLit(const CameraPass& p, const DrawItem& it, RenderStats& s
   float nm[9];
   NormalMatrix(it.model, nm);
   const Material& m = it.renderer->material;
-  GlProgram& prog = LitProgram(p, m, it.inShadowMap, false);
+  GlProgram& prog = LitProgram(p, m, *g, it.inShadowMap, false);
   prog.Use();
   prog.Set("uModel", it.model);
   glUniformMatrix3fv(prog.Loc("uNormalMat"), 1, GL_FALSE, nm);
@@ -782,6 +804,8 @@ void GlRenderer::OpaquePass(CameraPass& p, RenderStats& stats) {
     std::vector<size_t> order(v.size());
     for (size_t k = 0; k < v.size(); ++k) order[k] = k;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      bool ga = v[a].renderer->ground, gb = v[b].renderer->ground;
+      if (ga != gb) return gb;  // the ground after what stands on it
       if (runStart[a] != runStart[b]) return runStart[a] < runStart[b];
       return BatchOrder(v[a], v[b]);
     });
@@ -796,7 +820,7 @@ void GlRenderer::OpaquePass(CameraPass& p, RenderStats& stats) {
     UploadInstances(p.opaque, from, to);
     bool mayBeShadowed = false;
     for (size_t k = from; k < to; ++k) mayBeShadowed |= p.opaque[k].inShadowMap;
-    GlProgram& prog = LitProgram(p, first.renderer->material, mayBeShadowed, true);
+    GlProgram& prog = LitProgram(p, first.renderer->material, *g, mayBeShadowed, true);
     prog.Use();
     SetMaterial(prog, first.renderer->material);
     glBindVertexArray(g->vao);
@@ -826,19 +850,51 @@ void GlRenderer::SeaPass(CameraPass& p, RenderStats& stats) {
   GpuMesh* g = Upload(sea_);
   float nm[9];
   NormalMatrix(model, nm);
-  lit_.Use();
-  lit_.Set("uModel", model);
-  glUniformMatrix3fv(lit_.Loc("uNormalMat"), 1, GL_FALSE, nm);
+  int shadow = p.shadows ? (p.quality.softShadows ? 2 : 1) : 0;
+  GlProgram& prog = p.optimized ? seaLit_[shadow] : lit_;
+  prog.Use();
+  prog.Set("uModel", model);
+  glUniformMatrix3fv(prog.Loc("uNormalMat"), 1, GL_FALSE, nm);
   Color c = env.seaColor;
-  glUniform4f(lit_.Loc("uColor"), c.r, c.g, c.b, c.a);
-  lit_.Set("uUnlit", 0);
-  lit_.Set("uSea", 1);
+  glUniform4f(prog.Loc("uColor"), c.r, c.g, c.b, c.a);
+  prog.Set("uUnlit", 0);
+  prog.Set("uSea", 1);
   glEnable(GL_CULL_FACE);
   glBindVertexArray(g->vao);
-  glDrawArrays(GL_TRIANGLES, 0, g->vertexCount);
-  lit_.Set("uSea", 0);
+  if (p.optimized) {
+    // Only the cells in view: the grid goes column by column (x), each cell
+    // six corners, so each column's cells in view are one run.
+    constexpr int kCells = 48;
+    const float wave = 0.5f;  // the waves' reach above and below the sea level
+    std::vector<GLint> firsts;
+    std::vector<GLsizei> counts;
+    int drawn = 0;
+    for (int i = 0; i < kCells; ++i) {
+      float x0 = at.x - size / 2 + cell * i;
+      int run = -1;
+      for (int j = 0; j <= kCells; ++j) {
+        float z0 = at.z - size / 2 + cell * j;
+        bool in = j < kCells && BoxVisible(p.planes, {x0, env.seaLevel - wave, z0},
+                                           {x0 + cell, env.seaLevel + wave, z0 + cell});
+        if (in && run < 0) run = j;
+        if (!in && run >= 0) {
+          firsts.push_back((i * kCells + run) * 6);
+          counts.push_back((j - run) * 6);
+          drawn += (j - run) * 2;
+          run = -1;
+        }
+      }
+    }
+    if (!firsts.empty())
+      glMultiDrawArrays(GL_TRIANGLES, firsts.data(), counts.data(),
+                        static_cast<GLsizei>(firsts.size()));
+    stats.triangles += drawn;
+  } else {
+    glDrawArrays(GL_TRIANGLES, 0, g->vertexCount);
+    stats.triangles += g->vertexCount / 3;
+  }
+  prog.Set("uSea", 0);
   ++stats.drawCalls;
-  stats.triangles += g->vertexCount / 3;
 }
 
 void GlRenderer::TransparentPass(CameraPass& p, RenderStats& stats) {

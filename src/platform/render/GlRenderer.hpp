@@ -103,6 +103,7 @@ class GlRenderer {
     GLuint vao = 0, vbo = 0;
     uint32_t version = 0;
     int vertexCount = 0;
+    bool opaqueCorners = true;  // no corner colour is see-through
     std::weak_ptr<Mesh> owner;
   };
   struct GpuTexture {
@@ -133,9 +134,10 @@ class GlRenderer {
   void DrawRuns(std::vector<DrawItem>& items, bool instancing, DrawOne&& one, DrawMany&& many);
   void UploadInstances(const std::vector<DrawItem>& items, size_t from, size_t to);
   void SetMaterial(GlProgram& prog, const Material& m);
-  /// The program that shades `m`: the light way's per-face program where it
-  /// serves (with a shadow lookup only when `mayBeShadowed`), else the full one.
-  GlProgram& LitProgram(const CameraPass& p, const Material& m, bool mayBeShadowed, bool instanced);
+  /// The program that shades `m` on `mesh`: the light way's per-face program
+  /// where it serves (with a shadow lookup only when `mayBeShadowed`), else the full one.
+  GlProgram& LitProgram(const CameraPass& p, const Material& m, const GpuMesh& mesh,
+                        bool mayBeShadowed, bool instanced);
   void DrawLit(const CameraPass& p, const DrawItem& it, RenderStats& stats);
   GpuMesh* Upload(const MeshPtr& mesh);
   GLuint TextureFor(const TexturePtr& tex);
@@ -145,6 +147,7 @@ class GlRenderer {
   void CollectGarbage();
 
   GlProgram lit_, litInstanced_;
+  GlProgram seaLit_[3];         // the light way's sea, by shadow mode
   GlProgram fastLit_[2][3][2];  // [one side, two][no shadow, one tap, 3x3][plain, instanced]
   GlProgram depth_, depthInstanced_, sky_, fastSky_, particle_, post_, overlay_;
   GLuint instanceVbo_ = 0;           // model matrices of one instanced draw

@@ -19,7 +19,11 @@ uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;
+#ifdef SEA
+#define uSea 1
+#else
 uniform int uSea;
+#endif
 uniform float uTime;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -56,8 +60,15 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec4 vShadowPos;
 uniform vec4 uColor;
+#ifdef SEA
+// The light way's sea: its own program, so no branch of the others costs it anything.
+#define uUnlit 0
+#define uSea 1
+#define uShadowMode SEA_SHADOW
+#else
 uniform int uUnlit;
 uniform int uSea;
+#endif
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbSky;
@@ -67,7 +78,9 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform int uFogOn;
 uniform sampler2DShadow uShadowMap;
+#ifndef SEA
 uniform int uShadowMode;
+#endif
 uniform float uShadowTexel;
 out vec4 fragColor;
 
@@ -142,13 +155,15 @@ uniform vec2 uFog;
 uniform int uFogOn;
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;
+// Each output's fourth place carries the fog (unclamped: clamped per pixel,
+// exact for a linear ramp); the alpha is the material's (uColor.a): fewer
+// values to interpolate, for meshes whose corners are all opaque.
 #ifdef TWO_SIDED
 out vec4 vBase;
 out vec2 vFacing;  // the front side's dot with the sun and normal's y
 #else
-out vec4 vAmbient;  // what shadow leaves, with the alpha
+out vec4 vAmbient;  // what shadow leaves
 #endif
-out float vFog;     // unclamped: clamped per pixel, exact for a linear ramp
 #ifdef SHADOW
 #ifndef TWO_SIDED
 out vec3 vSun;  // what the sun adds where it is not shadowed
@@ -168,16 +183,16 @@ void main() {
   vec4 base = uColor * aColor;
   float facing = max(dot(n, -uSunDir), 0.0);
 #ifdef TWO_SIDED
-  vBase = base;
+  vBase = vec4(base.rgb, 0.0);
   vFacing = vec2(dot(n, -uSunDir), n.y);
 #else
   if (uUnlit == 1) {
-    vAmbient = base;
+    vAmbient = vec4(base.rgb, 0.0);
 #ifdef SHADOW
     vSun = vec3(0.0);
 #endif
   } else {
-    vAmbient = vec4(base.rgb * mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5), base.a);
+    vAmbient = vec4(base.rgb * mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5), 0.0);
 #ifdef SHADOW
     vSun = base.rgb * uSunColor * facing;
 #else
@@ -186,7 +201,12 @@ void main() {
 #endif
   }
 #endif
-  vFog = uFogOn == 1 ? (length(world.xyz - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 0.001) : 0.0;
+  float fog = uFogOn == 1 ? (length(world.xyz - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 0.001) : 0.0;
+#ifdef TWO_SIDED
+  vBase.a = fog;
+#else
+  vAmbient.a = fog;
+#endif
 #ifdef SHADOW
   // The sun's view is orthographic (w is 1). Looked up off the surface and
   // with the same slope bias as the full shader (two-sided: per pixel).
@@ -211,7 +231,7 @@ uniform vec3 uAmbGround;
 #else
 in vec4 vAmbient;
 #endif
-in float vFog;
+uniform vec4 uColor;
 uniform vec3 uFogColor;
 #ifdef SHADOW
 #ifndef TWO_SIDED
@@ -228,10 +248,10 @@ void main() {
   float facing = max(side * vFacing.x, 0.0);
   vec3 color = vBase.rgb * mix(uAmbGround, uAmbSky, side * vFacing.y * 0.5 + 0.5);
   vec3 sun = vBase.rgb * uSunColor * facing;
-  float alpha = vBase.a;
+  float fog = vBase.a;
 #else
   vec3 color = vAmbient.rgb;
-  float alpha = vAmbient.a;
+  float fog = vAmbient.a;
 #endif
 #ifdef SHADOW
   vec3 p = vShadowPos;
@@ -256,7 +276,7 @@ void main() {
 #elif defined(TWO_SIDED)
   color += sun;
 #endif
-  fragColor = vec4(mix(color, uFogColor, clamp(vFog, 0.0, 1.0)), alpha);
+  fragColor = vec4(mix(color, uFogColor, clamp(fog, 0.0, 1.0)), uColor.a);
 }
 )";
 

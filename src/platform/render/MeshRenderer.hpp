@@ -41,6 +41,10 @@ class MeshRenderer : public Component {
   /// Metres beyond which it is not drawn at all (0: up to the draw distance);
   /// scaled by the preset's detail scale.
   float cullDistance = 0;
+  /// Lies under what stands on it (terrain, the sea bed): the light way draws
+  /// it after the other opaque renderers, so what covers it hides its pixels
+  /// before they are shaded instead of after.
+  bool ground = false;
 
   void OnEnable() override;
   void OnDisable() override;
