@@ -168,6 +168,7 @@ class Autopilot : public Behaviour {
   float markerSeenAt_ = -100;
   float landedAt_ = -1;
   float nextMarkerSearch_ = 0;
+  float markerIgnoredUntil_ = 0, huntClosest_ = 1e9f, huntProgressAt_ = 0;
   bool hunting_ = false;  // armed well enough: it goes after them
 
   // What it has seen and means to do.

@@ -41,7 +41,10 @@ void Autopilot::ReadHud() {
     if (InteractiveWeapon* w = s->weaponInHand(); w && s->getWeaponId() >= 1) {
       armed_ = true;
       mag_ = w->getMag();
+      // The reserve and the matching pool the HUD's ammunition row shows,
+      // which refills the reserve once it runs dry.
       reserve_ = w->getBullet();
+      if (PlayerHealthManager* h = health_.get()) reserve_ += h->Pool(w->bulletType);
       weaponRank_ = Rank(*w);
     }
     if (InteractiveWeapon* l = s->weapon(2)) longRank_ = Rank(*l);
@@ -67,9 +70,9 @@ void Autopilot::ManageWeapons() {
   ShootBehaviour* s = shoot_.get();
   if (!s) return;
   bool quiet = matchTime_ - targetSeenAt_ > 3;
-  if (armed_ && reserve_ > 0 && matchTime_ >= nextReload_) {
-    InteractiveWeapon* w = s->weaponInHand();
-    if (mag_ == 0 || (quiet && w && mag_ < w->getFullMag() / 2)) {
+  if (InteractiveWeapon* w = s->weaponInHand();
+      armed_ && w && w->getBullet() > 0 && matchTime_ >= nextReload_) {
+    if (mag_ == 0 || (quiet && mag_ < w->getFullMag() / 2)) {
       in_->Tap(controls::kReload);
       nextReload_ = matchTime_ + 3;
     }
@@ -77,7 +80,8 @@ void Autopilot::ManageWeapons() {
   if (matchTime_ < nextChange_) return;
   auto worth = [&](int slot) {
     InteractiveWeapon* w = s->weapon(slot);
-    if (!w || w->getMag() + w->getBullet() <= 0) return 0;
+    PlayerHealthManager* h = health_.get();
+    if (!w || w->getMag() + w->getBullet() + (h ? h->Pool(w->bulletType) : 0) <= 0) return 0;
     return Rank(*w);
   };
   int here = armed_ ? worth(s->getWeaponId()) : 0;
@@ -258,10 +262,19 @@ bool Autopilot::Hunt() {
     lookAroundUntil_ = matchTime_ + 1.7f;
     nextMarkerSearch_ = matchTime_ + 8;
   }
-  if (matchTime_ - markerSeenAt_ < 12) {
+  if (matchTime_ - markerSeenAt_ < 12 && matchTime_ >= markerIgnoredUntil_) {
     Vec3 goal{markerAt_.x, 0, markerAt_.z};
     float d = Flat(me, goal);
-    if (d > 6) {
+    // No nearer for a while (no way there): the buildings instead, for now.
+    if (d < huntClosest_ - 5) {
+      huntClosest_ = d;
+      huntProgressAt_ = matchTime_;
+    } else if (matchTime_ - huntProgressAt_ > 15) {
+      markerIgnoredUntil_ = matchTime_ + 60;
+      huntClosest_ = 1e9f;
+      huntProgressAt_ = matchTime_;
+    }
+    if (d > 6 && matchTime_ >= markerIgnoredUntil_) {
       WalkTo(goal, d > 60);
       return true;
     }

@@ -135,7 +135,9 @@ bool Autopilot::NeedsLoot(SceneNode& n) const {
     // Rounds for a weapon it carries, while its reserve is short.
     for (int slot = 1; slot < ShootBehaviour::kSlots; ++slot)
       if (InteractiveWeapon* w = s->weapon(slot))
-        if (w->bulletType == a->bulletType && w->getBullet() < 4 * w->getFullMag()) return true;
+        if (w->bulletType == a->bulletType &&
+            w->getBullet() + (health_ ? health_->Pool(w->bulletType) : 0) < 4 * w->getFullMag())
+          return true;
     return false;
   }
   if (n.GetComponent<AidKit>()) return kits_ < PlayerHealthManager::kMaxAidkits;
