@@ -59,6 +59,9 @@ struct ColliderProxy {
   Quat lastRot;
   /// Shape offset (scaled centre) in the node's frame.
   Vec3 offset;
+  /// PairDispatcher::dispatches when `object` was last placed: a pair it is
+  /// in was last tested at a pose it still has once a dispatch has run since.
+  uint64_t placedAt = 0;
   bool trigger = false;
 };
 
@@ -118,13 +121,22 @@ struct ContactPair {
   std::vector<ContactPoint> points;  // normals from b towards a
 };
 
+/// Bullet's dispatcher, counting its passes over the broadphase pairs.
+struct PairDispatcher : btCollisionDispatcher {
+  explicit PairDispatcher(btCollisionConfiguration* config);
+  void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                 btDispatcher* dispatcher) override;
+  /// Completed passes.
+  uint64_t dispatches = 0;
+};
+
 struct PhysicsWorld::Impl {
   explicit Impl(PhysicsWorld& w);
   ~Impl();
 
   PhysicsWorld& owner;
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  PairDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};

@@ -55,7 +55,42 @@ bool SamePose(Vec3 a, Vec3 b, Quat qa, Quat qb) {
   return a == b && qa == qb;
 }
 
+// A trigger and a static collider overlap as they did when their pair was
+// last tested, as long as neither was placed anew since: Bullet's manifold
+// from that test still holds, and testing again (a pick-up sphere against
+// the terrain or a building mesh, every step) would only find it again.
+// Pairs with a body on the other side are tested as Bullet always does: a
+// body moves inside the step.
+bool Settled(const btBroadphasePair& pair, uint64_t dispatches) {
+  auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (o0->getUserIndex() != kObjectCollider || o1->getUserIndex() != kObjectCollider) return false;
+  auto* c0 = static_cast<const ColliderProxy*>(o0->getUserPointer());
+  auto* c1 = static_cast<const ColliderProxy*>(o1->getUserPointer());
+  if (c0->trigger == c1->trigger) return false;
+  const ColliderProxy* solid = c0->trigger ? c1 : c0;
+  if (solid->body) return false;
+  return c0->placedAt < dispatches && c1->placedAt < dispatches;
+}
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+  // A new pair (no algorithm yet) has never been tested.
+  if (pair.m_algorithm && Settled(pair, static_cast<PairDispatcher&>(d).dispatches)) return;
+  btCollisionDispatcher::defaultNearCallback(pair, d, info);
+}
+
 }  // namespace
+
+PairDispatcher::PairDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+  setNearCallback(NearCallback);
+}
+
+void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs,
+                                               const btDispatcherInfo& info,
+                                               btDispatcher* dispatcher) {
+  btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
+  ++dispatches;
+}
 
 const btCollisionObject* RestObject(const ColliderProxy* cp) {
   if (!cp) return nullptr;
@@ -138,6 +173,7 @@ void PhysicsWorld::Impl::AttachToWorld(ColliderProxy& p) {
   }
   btTransform t = MakeTransform(p.lastPos, p.lastRot) *
                   btTransform(btQuaternion::getIdentity(), ToBt(p.offset));
+  p.placedAt = dispatcher.dispatches;
   if (p.trigger) {
     auto obj = std::make_unique<btCollisionObject>();
     obj->setCollisionShape(p.shape.get());
@@ -366,6 +402,7 @@ void PhysicsWorld::Impl::SyncStatic(ColliderProxy& c) {
   btTransform t = MakeTransform(p, q) * btTransform(btQuaternion::getIdentity(), ToBt(c.offset));
   c.object->setWorldTransform(t);
   c.object->setInterpolationWorldTransform(t);
+  c.placedAt = dispatcher.dispatches;
   world.updateSingleAabb(c.object.get());
 }
 
