@@ -166,7 +166,9 @@ TEST_F(TriggerRestTest, ACharacterWalkingThroughARestingTriggerEntersAndLeaves) 
       }
       Step(1, 0.02f);
       float x = walker->node().position().x;
-      if (x < -2.4f) EXPECT_EQ(p.weapon->Count("TriggerEnter:Character"), 0) << x;
+      if (x < -2.4f) {
+        EXPECT_EQ(p.weapon->Count("TriggerEnter:Character"), 0) << x;
+      }
       if (x > -1.8f && x < 1.8f) {
         EXPECT_EQ(p.weapon->triggers(), (Events{"TriggerEnter:Character"})) << x;
       }
