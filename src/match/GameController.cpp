@@ -1,5 +1,6 @@
 #include "match/GameController.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -19,6 +20,9 @@
 #include "zone/Zone.hpp"
 
 namespace isl {
+
+// Metres the marker keeps above its bot at the least.
+constexpr float kMarkerClearance = 9;
 
 int GameController::CoinsToLeaveRank(int rank) {
   // Not monotonic: rank 7 asks more than ranks 8 and 9.
@@ -142,7 +146,10 @@ void GameController::Update() {
     } else if (AIController* target = enemy[index].get()) {
       Vec3 p = target->node().position();
       Vec3 a = marker->position();
-      Vec3 goal{p.x, 15 + 6 * std::sin(tm), p.z};
+      // A world height that does not bob with the bot, but never less than
+      // kMarkerClearance above it: on the island's hills a bare world height
+      // buries the marker in the ground over the bot it points at.
+      Vec3 goal{p.x, std::max(15 + 6 * std::sin(tm), p.y + kMarkerClearance), p.z};
       // A fiftieth of the way each sixtieth of a second of game time: it
       // drifts as before at any frame rate and stands still when paused.
       const float dt = app().time().deltaTime();

@@ -208,6 +208,28 @@ TEST_F(GameControllerTest, OnlyHealthBelowZeroLoses) {
   EXPECT_FALSE(gc->winDetected());
 }
 
+TEST_F(GameControllerTest, TheMarkerFloatsClearAboveABotOnAHill) {
+  // On low ground the marker keeps its world height whatever the bot's; on
+  // a hill as high as that height it stays above the bot, not in the hill.
+  struct Case {
+    float botY, minY, maxY;
+  } cases[] = {{0, 9, 21}, {4, 9, 21}, {20, 29, 35}};
+  for (const Case& c : cases) {
+    Build({.bots = 1});
+    bots[0]->node().set_position({10, c.botY, 0});
+    Step(900);
+    float lo = 1e9f, hi = -1e9f;
+    for (int i = 0; i < 240; ++i) {
+      Step();
+      lo = std::min(lo, arrow->position().y);
+      hi = std::max(hi, arrow->position().y);
+    }
+    EXPECT_GE(lo, c.minY - 0.5f) << c.botY;
+    EXPECT_LE(hi, c.maxY + 0.5f) << c.botY;
+    EXPECT_GT(lo, c.botY + 8) << c.botY;
+  }
+}
+
 TEST_F(GameControllerTest, WithoutAMarkerTheCountingStillRuns) {
   Build({.bots = 1, .arrow = false});
   Step();
