@@ -15,11 +15,7 @@ void HintManagement::Start() {
 
 bool HintManagement::IsPlayer(const Collider& c) const {
   SceneNode* p = player.get();
-  if (!p) return false;
-  const SceneNode& n = c.node();
-  if (&n == p || n.IsChildOf(*p)) return true;
-  RigidBody* rb = c.attachedRigidbody();
-  return rb && &rb->node() == p;
+  return p && c.BelongsTo(*p);
 }
 
 void HintManagement::OnTriggerStay(Collider& other) {

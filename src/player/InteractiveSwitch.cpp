@@ -30,11 +30,7 @@ void InteractiveSwitch::Start() {
 
 bool InteractiveSwitch::IsPlayer(const Collider& c) const {
   SceneNode* p = player.get();
-  if (!p) return false;
-  const SceneNode& n = c.node();
-  if (&n == p || n.IsChildOf(*p)) return true;
-  RigidBody* rb = c.attachedRigidbody();
-  return rb && &rb->node() == p;
+  return p && c.BelongsTo(*p);
 }
 
 void InteractiveSwitch::OnTriggerEnter(Collider& other) {

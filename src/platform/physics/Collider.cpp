@@ -54,6 +54,13 @@ Bounds Collider::bounds() const {
   return Bounds::FromMinMax(lo, hi);
 }
 
+bool Collider::BelongsTo(const SceneNode& owner) const {
+  const SceneNode& n = node();
+  if (&n == &owner || n.IsChildOf(owner)) return true;
+  RigidBody* rb = attachedRigidbody();
+  return rb && &rb->node() == &owner;
+}
+
 RigidBody* Collider::attachedRigidbody() const {
   if (proxy_ && proxy_->body) return proxy_->body->body;
   if (proxy_) return nullptr;

@@ -41,6 +41,9 @@ class Collider : public Component {
   Bounds bounds() const;
   /// The body this collider moves with, or nullptr when static.
   RigidBody* attachedRigidbody() const;
+  /// Whether this collider is part of `owner`: on it, below it, or moving
+  /// with a body on it.
+  bool BelongsTo(const SceneNode& owner) const;
   /// Whether the world currently holds this collider (enabled on an active node).
   bool registered() const { return proxy_ != nullptr; }
 
