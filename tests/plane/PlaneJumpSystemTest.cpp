@@ -29,6 +29,13 @@ struct DropOptions {
 
 class PlaneJumpSystemTest : public test::AppFixture {
  protected:
+  // Holds a control for one frame, then lets it go for one.
+  void Tap(ScriptedInput& keys, const char* control) {
+    keys.SetHeld(control, true);
+    Step();
+    keys.SetHeld(control, false);
+    Step();
+  }
   void Build(const DropOptions& o = {}) {
     LoadScene([&, o](Scene& s) {
       SceneNode& ground = s.CreateNode("Ground");
@@ -286,22 +293,19 @@ TEST_F(PlaneJumpSystemTest, FreeLookPitchStaysWithinItsLimitsAndYawDoesNot) {
 namespace isl {
 namespace {
 
+// Scripted controls, plugged into the input for one test.
+struct PluggedControls {
+  explicit PluggedControls(Application& a) : app(a) { app.input().AddSource(&keys); }
+  ~PluggedControls() { app.input().RemoveSource(&keys); }
+  Application& app;
+  ScriptedInput keys;
+};
+
 // The keyboard's jump control stands in for the on-screen buttons: it leaves
 // the plane while seated and opens the canopy once OPEN is shown, not before.
 TEST_F(PlaneJumpSystemTest, TheJumpControlPressesJumpThenOpen) {
-  ScriptedInput keys;
-  app->input().AddSource(&keys);
-  struct Unplug {
-    Application& app;
-    ScriptedInput& keys;
-    ~Unplug() { app.input().RemoveSource(&keys); }
-  } unplug{*app, keys};
-  auto press = [&] {
-    keys.SetHeld("Jump", true);
-    Step();
-    keys.SetHeld("Jump", false);
-    Step();
-  };
+  PluggedControls controls(*app);
+  auto press = [&] { Tap(controls.keys, "Jump"); };
   Build({.planeSpeed = 0});
   Step();
   press();
@@ -325,19 +329,8 @@ TEST_F(PlaneJumpSystemTest, TheJumpControlPressesJumpThenOpen) {
 // shown, as the captured mouse cannot reach the button; seated, it does not
 // leave the plane.
 TEST_F(PlaneJumpSystemTest, AClickInTheViewOpensTheCanopyButDoesNotJump) {
-  ScriptedInput keys;
-  app->input().AddSource(&keys);
-  struct Unplug {
-    Application& app;
-    ScriptedInput& keys;
-    ~Unplug() { app.input().RemoveSource(&keys); }
-  } unplug{*app, keys};
-  auto click = [&] {
-    keys.SetHeld("Fire1", true);
-    Step();
-    keys.SetHeld("Fire1", false);
-    Step();
-  };
+  PluggedControls controls(*app);
+  auto click = [&] { Tap(controls.keys, "Fire1"); };
   Build({.planeSpeed = 0});
   Step();
   click();
