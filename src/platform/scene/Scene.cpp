@@ -66,7 +66,7 @@ void Scene::RefreshLookups() const {
   ForEachNode([&](SceneNode& n) { order_.push_back(&n); });
   byName_.clear();
   byTag_.clear();
-  byType_.clear();
+  for (auto& [type, lookup] : byType_) lookup.fresh = false;
 }
 
 const std::vector<SceneNode*>& Scene::NodesWith(NodesByKey& index, std::string_view key,
@@ -82,12 +82,20 @@ const std::vector<SceneNode*>& Scene::NodesWith(NodesByKey& index, std::string_v
 const std::vector<Scene::TypedComponent>& Scene::ComponentsOfType(std::type_index type,
                                                                   void* (*cast)(Component*)) const {
   RefreshLookups();
-  if (auto it = byType_.find(type); it != byType_.end()) return it->second;
-  std::vector<TypedComponent>& out = byType_[type];
+  TypeLookup& lookup = byType_[type];
+  if (lookup.fresh) return lookup.list;
+  lookup.fresh = true;
+  lookup.list.clear();
+  // Whether a class is the one asked for is worked out once per class: the
+  // list is rebuilt whenever the structure changes, over every component.
   for (SceneNode* n : order_)
-    for (auto& c : n->components_)
-      if (void* t = cast(c.get())) out.push_back({n, c.get(), t});
-  return out;
+    for (auto& c : n->components_) {
+      Component* comp = c.get();
+      auto [known, added] = lookup.isA.try_emplace(&typeid(*comp), false);
+      if (added) known->second = cast(comp) != nullptr;
+      if (known->second) lookup.list.push_back({n, comp, cast(comp)});
+    }
+  return lookup.list;
 }
 
 SceneNode* Scene::Find(std::string_view nameOrPath) const {

@@ -179,7 +179,12 @@ class Scene {
   mutable uint64_t lookupsAt_ = ~uint64_t{0};
   mutable std::vector<SceneNode*> order_;
   mutable NodesByKey byName_, byTag_;
-  mutable std::unordered_map<std::type_index, std::vector<TypedComponent>> byType_;
+  struct TypeLookup {
+    bool fresh = false;
+    std::vector<TypedComponent> list;
+    std::unordered_map<const std::type_info*, bool> isA;  // by the component's own class
+  };
+  mutable std::unordered_map<std::type_index, TypeLookup> byType_;
 };
 
 /// Logs a callback that threw; the frame goes on.
