@@ -32,6 +32,8 @@ class Component : public Object {
   /// Enabled and on a node that is active in the hierarchy.
   bool isActiveAndEnabled() const;
   bool awake() const { return awoken_; }
+  /// Destroyed at the end of this frame (lookups already pass it by).
+  bool pendingDestroy() const { return pendingDestroy_; }
 
   /// A copy of this component for Instantiate, or nullptr if it cannot be copied.
   virtual std::unique_ptr<Component> Clone() const { return nullptr; }

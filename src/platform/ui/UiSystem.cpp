@@ -125,18 +125,36 @@ void UiSystem::LayoutAll() {
   }
 }
 
+uint8_t UiSystem::RolesOf(Component& c) {
+  auto [it, added] = roles_.try_emplace(&typeid(c), 0);
+  if (added)
+    it->second = (dynamic_cast<UiLayoutDriver*>(&c) ? kDriver : 0) |
+                 (dynamic_cast<Graphic*>(&c) ? kGraphic : 0) |
+                 (dynamic_cast<RectTransform*>(&c) ? kRect : 0) |
+                 (dynamic_cast<RectMask*>(&c) ? kMask : 0) |
+                 (dynamic_cast<CanvasGroup*>(&c) ? kGroup : 0);
+  return it->second;
+}
+
+template <class T>
+T* UiSystem::FirstIn(SceneNode& node, Role role) {
+  for (auto& c : node.components())
+    if (!c->pendingDestroy() && (RolesOf(*c) & role)) return dynamic_cast<T*>(c.get());
+  return nullptr;
+}
+
 void UiSystem::Walk(SceneNode& node, const LocalRect& parentRect, const Affine2& parentM,
                     float alpha, bool blocks, bool clip, ScreenRect clipRect, float scale) {
   for (auto& c : node.components())
-    if (c->isActiveAndEnabled())
-      if (auto* d = dynamic_cast<UiLayoutDriver*>(c.get())) d->DriveLayout();
+    if ((RolesOf(*c) & kDriver) && c->isActiveAndEnabled())
+      dynamic_cast<UiLayoutDriver*>(c.get())->DriveLayout();
   LocalRect rect = parentRect;
   Affine2 m = parentM;
-  if (auto* rt = node.GetComponent<RectTransform>()) {
+  if (auto* rt = FirstIn<RectTransform>(node, kRect)) {
     rt->Layout(parentRect, parentM);
     rect = rt->rect();
     m = rt->localToScreen();
-    if (auto* mask = node.GetComponent<RectMask>(); mask && mask->enabled()) {
+    if (auto* mask = FirstIn<RectMask>(node, kMask); mask && mask->enabled()) {
       float x0, y0, x1, y1;
       rt->GetScreenBounds(x0, y0, x1, y1);
       ScreenRect own{x0, y0, x1 - x0, y1 - y0};
@@ -144,14 +162,14 @@ void UiSystem::Walk(SceneNode& node, const LocalRect& parentRect, const Affine2&
       clip = true;
     }
   }
-  if (auto* g = node.GetComponent<CanvasGroup>(); g && g->enabled()) {
+  if (auto* g = FirstIn<CanvasGroup>(node, kGroup); g && g->enabled()) {
     alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
     blocks = g->ignoreParentGroups ? g->blocksRaycasts : blocks && g->blocksRaycasts;
   }
   for (auto& c : node.components())
-    if (c->isActiveAndEnabled())
-      if (auto* gr = dynamic_cast<Graphic*>(c.get()))
-        items_.push_back({Ref<Graphic>(gr), alpha, blocks, clip, clipRect, scale});
+    if ((RolesOf(*c) & kGraphic) && c->isActiveAndEnabled())
+      items_.push_back(
+          {Ref<Graphic>(dynamic_cast<Graphic*>(c.get())), alpha, blocks, clip, clipRect, scale});
   // Index loop: a driver may add children (copies of a template).
   for (size_t i = 0; i < node.children().size(); ++i) {
     SceneNode& ch = *node.children()[i];

@@ -10,7 +10,9 @@
 // Render hook (order 100), after the 3D systems and before OnGUI.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -101,6 +103,20 @@ class UiSystem : public RuntimeSystem, public InputSource, public PointerRouter 
   };
   void Walk(SceneNode& node, const LocalRect& parentRect, const Affine2& parentM, float alpha,
             bool blocks, bool clip, ScreenRect clipRect, float scale);
+  // What a component's class is to the layout walk, worked out once per
+  // class: the walk visits every UI node each frame, and casting each
+  // component to each role was most of its cost.
+  enum Role : uint8_t {
+    kDriver = 1,
+    kGraphic = 2,
+    kRect = 4,
+    kMask = 8,
+    kGroup = 16,
+  };
+  uint8_t RolesOf(Component& c);
+  /// The node's first live component in the role, as GetComponent finds it.
+  template <class T>
+  T* FirstIn(SceneNode& node, Role role);
   const Item* RaycastItem(Vec2 screen) const;
   void RoutePointers();
   void RouteWheel();
@@ -125,6 +141,7 @@ class UiSystem : public RuntimeSystem, public InputSource, public PointerRouter 
   std::unique_ptr<FontAtlas> regular_, bold_;
   bool fontsTried_ = false;
   int routedFrame_ = -1;
+  std::unordered_map<const std::type_info*, uint8_t> roles_;
 };
 
 }  // namespace isl
