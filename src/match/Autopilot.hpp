@@ -227,7 +227,7 @@ class Autopilot : public Behaviour {
   Vec3 routeGoal_;
   float routeAt_ = -100;
   Vec3 lastPos_;
-  float lastPosAt_ = 0;
+  float lastPosAt_ = 0, walkClock_ = 0;
   int stuckCount_ = 0;
   Vec3 detour_;
   float detourUntil_ = -1;

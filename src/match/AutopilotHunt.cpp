@@ -91,11 +91,12 @@ bool Autopilot::Hunt() {
       nextMarkerSearch_ = matchTime_ + 9;
       return true;
     }
-    if (hasHuntGoal_ && matchTime_ - huntGoalSeenAt_ < 60) {
+    // Out of sight again it keeps on to where it was: the bots far off
+    // stand still.
+    if (hasHuntGoal_) {
       WalkTo(huntGoal_, d > 15);
       return true;
     }
-    hasHuntGoal_ = false;
   }
   // The marker hidden behind the land: sweeps the buildings the map shows,
   // nearest first, where those who landed would be; leaning towards the
@@ -103,7 +104,8 @@ bool Autopilot::Hunt() {
   auto visited = [&](size_t i) {
     return std::find(housesVisited_.begin(), housesVisited_.end(), i) != housesVisited_.end();
   };
-  if (houseGoal_ >= 0 && (Flat(me, mapHouses[size_t(houseGoal_)].at) < 4 ||
+  // Near enough to see round it is enough: it looks for a marker, not loot.
+  if (houseGoal_ >= 0 && (Flat(me, mapHouses[size_t(houseGoal_)].at) < 10 ||
                           matchTime_ - houseSince_ > 40 || stuckCount_ > 4)) {
     housesVisited_.push_back(size_t(houseGoal_));
     houseGoal_ = -1;

@@ -192,7 +192,10 @@ void Autopilot::Play() {
   // when hit by someone out of view or warned of someone near.
   bool hit = hp_ + armour_ < lastHp_ - 0.5f && !mustMove;  // the zone's damage is no one
   bool alarm = hit || (warned_ && matchTime_ >= lookAroundUntil_ + 5);
-  if (matchTime_ >= nextLookAround_ || (alarm && matchTime_ >= lookAroundUntil_ + 1)) {
+  // On the trail of a marker in view, its back can wait.
+  bool onTrail = hunting_ && hasHuntGoal_ && matchTime_ - markerSeenAt_ < 4;
+  if ((matchTime_ >= nextLookAround_ && !onTrail) ||
+      (alarm && matchTime_ >= lookAroundUntil_ + 1)) {
     lookAroundUntil_ = matchTime_ + 1;
     nextLookAround_ = matchTime_ + lookAroundEvery;
   }
