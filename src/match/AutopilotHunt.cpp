@@ -38,6 +38,8 @@ bool Autopilot::StaysOut() const {
   // Near the end of the schedule waiting inside ends nothing (the bots never
   // come), and the sting only grows: it goes, whatever the odds.
   if (z->CurStep() >= z->StepsToEnd - 2) return true;
+  // Nothing to go after: it searches inside the circle.
+  if (!hasHuntGoal_) return false;
   // Else the walk there under the sting, and a fight at the end of it, must
   // be covered by what it has (health, armour, aid kits); short of that it
   // gears up inside first.
@@ -100,7 +102,8 @@ bool Autopilot::Hunt() {
   }
   // The marker hidden behind the land: sweeps the buildings the map shows,
   // nearest first, where those who landed would be; leaning towards the
-  // circle's middle, which is where the way back lies too.
+  // circle's middle, which is where the way back lies too, and outwards
+  // once the search there has long shown nothing.
   auto visited = [&](size_t i) {
     return std::find(housesVisited_.begin(), housesVisited_.end(), i) != housesVisited_.end();
   };
@@ -117,6 +120,7 @@ bool Autopilot::Hunt() {
     Vec3 middle = z ? z->CurrentSafeZone.Position : me;
     bool lean = Flat(me, middle) > 10;
     Vec3 towards = lean ? Vec3{middle.x - me.x, 0, middle.z - me.z}.Normalized() : Vec3{};
+    if (matchTime_ - markerSeenAt_ > 30) towards = towards * -1.0f;
     float best = 1e9f;
     for (size_t i = 0; i < mapHouses.size(); ++i) {
       if (visited(i) || blocked(mapHouses[i].at)) continue;

@@ -217,7 +217,7 @@ void Autopilot::Play() {
   // Out after a marker with health to spare, the zone's sting can wait; once
   // its circles stop closing, waiting inside ends nothing, so it goes all the
   // same.
-  if (mustMove && !(hunting_ && hasHuntGoal_ && StaysOut())) {
+  if (mustMove && !(hunting_ && StaysOut())) {
     activity_ = "zone";
     WalkTo(zoneGoal, true);
     return;
