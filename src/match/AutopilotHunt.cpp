@@ -50,16 +50,20 @@ bool Autopilot::StaysOut() const {
 }
 
 bool Autopilot::Hunt() {
-  if (!hunting_) return false;
+  // Out of rounds once the time to gear up is over: no marker to go after,
+  // but the buildings' sweep below finds it a weapon or rounds.
+  bool unloaded = !(armed_ && mag_ + reserve_ > 0) && matchTime_ - landedAt_ > 2 * huntAfter;
+  if (!hunting_ && !unloaded) return false;
   Vec3 me = player_->position();
   std::erase_if(huntBlocked_, [&](const Blocked& b) { return matchTime_ > b.until; });
   auto blocked = [&](Vec3 at) {
     return std::any_of(huntBlocked_.begin(), huntBlocked_.end(),
                        [&](const Blocked& b) { return Flat(b.at, at) < 20; });
   };
+  if (!hunting_) hasHuntGoal_ = false;
   // A fresh sight of the marker: where to go. Far from the last goal, it
   // is over another bot (the one before fell, or another is nearer now).
-  if (markerSeenAt_ > huntGoalSeenAt_ && !blocked(markerAt_)) {
+  if (hunting_ && markerSeenAt_ > huntGoalSeenAt_ && !blocked(markerAt_)) {
     Vec3 at{markerAt_.x, me.y, markerAt_.z};
     if (!hasHuntGoal_ || Flat(at, huntGoal_) > 15) {
       huntClosest_ = Flat(me, at);
@@ -71,7 +75,7 @@ bool Autopilot::Hunt() {
   }
   // Out of sight a while: a turn on the spot to find it again, as a person
   // looks round for it.
-  if (matchTime_ - markerSeenAt_ > 5 && matchTime_ >= nextMarkerSearch_) {
+  if (hunting_ && matchTime_ - markerSeenAt_ > 5 && matchTime_ >= nextMarkerSearch_) {
     lookAroundUntil_ = matchTime_ + 1.8f;
     nextMarkerSearch_ = matchTime_ + 9;
     return true;

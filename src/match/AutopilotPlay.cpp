@@ -214,10 +214,10 @@ void Autopilot::Play() {
     return;
   }
 
-  // Out after a marker with health to spare, the zone's sting can wait; once
-  // its circles stop closing, waiting inside ends nothing, so it goes all the
-  // same.
-  if (mustMove && !(hunting_ && StaysOut())) {
+  // Out after a marker with health to spare, the zone's sting can wait; near
+  // the end, waiting inside ends nothing, so it goes all the same, or to look
+  // for rounds when it has none.
+  if (mustMove && !((hunting_ || !loaded) && StaysOut())) {
     activity_ = "zone";
     WalkTo(zoneGoal, true);
     return;
