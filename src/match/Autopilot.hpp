@@ -82,6 +82,20 @@ class Autopilot : public Behaviour {
                               const std::vector<MapPlace>& towns, Vec3 nextCentre,
                               float nextRadius);
 
+  /// What it has and where the zone stands, when a marker it goes after lies
+  /// outside the circle.
+  struct HuntOdds {
+    float health = 100, armour = 0;
+    int kits = 0;
+    int step = 0, stepsToEnd = 6;  // the zone's step and its schedule's length
+    bool goal = false;             // a marker seen to go after
+    float walk = 0;                // world units to where it was seen
+  };
+  /// Whether it leaves the circle (or stays out of it) for the hunt: near
+  /// the schedule's end always; else only for a marker its health, armour
+  /// and aid kits carry it to under the zone's sting.
+  static bool GoesOut(const HuntOdds& odds);
+
   void Start() override;
   void Update() override;
   void OnDestroy() override;

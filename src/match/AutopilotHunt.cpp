@@ -32,21 +32,25 @@ void Autopilot::UpdateHunting() {
   hunting_ = loaded && (geared || over || waited);
 }
 
-bool Autopilot::StaysOut() const {
-  const Zone* z = zone_.get();
-  if (!z || z->CurrentSafeZone.Radius <= 0) return true;
+bool Autopilot::GoesOut(const HuntOdds& o) {
   // Near the end of the schedule waiting inside ends nothing (the bots never
   // come), and the sting only grows: it goes, whatever the odds.
-  if (z->CurStep() >= z->StepsToEnd - 2) return true;
+  if (o.step >= o.stepsToEnd - 2) return true;
   // Nothing to go after: it searches inside the circle.
-  if (!hasHuntGoal_) return false;
+  if (!o.goal) return false;
   // Else the walk there under the sting, and a fight at the end of it, must
   // be covered by what it has (health, armour, aid kits); short of that it
   // gears up inside first.
-  float sting = float(z->CurStep() + 1);
-  float walk = Flat(player_->position(), huntGoal_) / kSprintSpeed;
-  float has = hp_ + std::max(armour_, 0.0f) + float(kits_) * kKitHealth;
-  return has - sting * walk > 40;
+  float sting = float(o.step + 1);
+  float has = o.health + std::max(o.armour, 0.0f) + float(o.kits) * kKitHealth;
+  return has - sting * o.walk / kSprintSpeed > 40;
+}
+
+bool Autopilot::StaysOut() const {
+  const Zone* z = zone_.get();
+  if (!z || z->CurrentSafeZone.Radius <= 0) return true;
+  return GoesOut({hp_, armour_, kits_, z->CurStep(), z->StepsToEnd, hasHuntGoal_,
+                  Flat(player_->position(), huntGoal_)});
 }
 
 bool Autopilot::Hunt() {
