@@ -4,6 +4,7 @@
 #include "match/PauseMenu.hpp"
 #include "plane/PlaneJumpSystem.hpp"
 #include "platform/scene/Scene.hpp"
+#include "player/AimBehaviour.hpp"
 #include "player/PlayerHealthManager.hpp"
 #include "player/ThirdPersonOrbitCam.hpp"
 
@@ -21,6 +22,10 @@ MouseCapture& AddMouseCapture(Scene& scene) {
   PauseMenu* pause = scene.FindObjectOfType<PauseMenu>(true);
   if (pause && pause->thisObject) capture.menus.push_back(pause->thisObject);
   capture.escapeFrees = pause == nullptr;
+  // The full map covers the view but does not stop the game: the crosshair,
+  // drawn over every canvas, would sit in its middle.
+  if (AimBehaviour* aim = scene.FindObjectOfType<AimBehaviour>(true))
+    if (SceneNode* map = scene.FindPath("MapCanvas/FullMap")) aim->coveringPanels.emplace_back(map);
   return capture;
 }
 

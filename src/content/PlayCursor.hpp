@@ -8,7 +8,8 @@ namespace content {
 
 /// A "MouseCapture" object watching the scene's orbit camera, plane drop,
 /// player health, pause panel, result panels and full map. Without a pause
-/// menu in the scene, Escape frees the pointer instead.
+/// menu in the scene, Escape frees the pointer instead. The crosshair hides
+/// while the full map covers the view.
 MouseCapture& AddMouseCapture(Scene& scene);
 
 }  // namespace content

@@ -204,6 +204,8 @@ void AimBehaviour::Rotating() {
 void AimBehaviour::OnGUI() {
   // Drawn over every canvas: hidden while a panel has stopped the game.
   if (!crosshair || app().time().timeScale() == 0) return;
+  for (const Ref<SceneNode>& p : coveringPanels)
+    if (p && p->activeInHierarchy()) return;
   Gui::DrawTexture(app(), Gui::CenteredRect(app(), *crosshair, DotSize), crosshair);
 }
 

@@ -39,6 +39,8 @@ class AimBehaviour : public GenericBehaviour {
   float autoAimDistance = 30;
   /// Crosshair scale relative to its texture size.
   float DotSize = 0.5f;
+  /// Panels that cover the view (the full map): no crosshair over them.
+  std::vector<Ref<SceneNode>> coveringPanels;
 
   /// Called by the weapon on every shot: raises the pose for 50 physics steps.
   void Shoot();
@@ -59,6 +61,7 @@ class AimBehaviour : public GenericBehaviour {
   void RemapRefs(const CloneMap& m) override {
     GenericBehaviour::RemapRefs(m);
     m.Remap(Enemys);
+    for (auto& p : coveringPanels) m.Remap(p);
   }
   void Start() override;
   void Update() override;

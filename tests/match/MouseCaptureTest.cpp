@@ -12,6 +12,7 @@
 #include "plane/PlaneJumpSystem.hpp"
 #include "platform/input/RawInput.hpp"
 #include "platform/input/TouchControls.hpp"
+#include "player/AimBehaviour.hpp"
 #include "player/ControlNames.hpp"
 #include "player/PlayerHealthManager.hpp"
 #include "support/TestApp.hpp"
@@ -68,9 +69,13 @@ TEST_F(MouseCaptureTest, TheMatchCapturesInPlayAndFreesForEveryMenu) {
   app->FindObjectOfType<PauseMenu>()->OnResume();
   Step();
   EXPECT_TRUE(Captured());
-  // The full map (M) frees it while open.
+  // The full map (M) frees it while open, and hides the crosshair.
+  AimBehaviour* aim = app->FindObjectOfType<AimBehaviour>();
+  ASSERT_TRUE(aim && aim->coveringPanels.size() == 1 && aim->coveringPanels[0]);
+  EXPECT_FALSE(aim->coveringPanels[0]->activeInHierarchy());
   Press(controls::kMap);
   EXPECT_FALSE(Captured());
+  EXPECT_TRUE(aim->coveringPanels[0]->activeInHierarchy());
   Press(controls::kMap);
   EXPECT_TRUE(Captured());
   // A dead player has nothing to look at; the result panel follows.

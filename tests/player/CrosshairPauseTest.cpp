@@ -1,5 +1,6 @@
 // The crosshair is drawn over everything, so it must not sit on top of the
-// panels that stop the game (the pause menu, the inventory).
+// panels that stop the game (the pause menu, the inventory) or cover the view
+// (the full map).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -39,6 +40,20 @@ TEST_F(CrosshairPauseTest, ShownInPlayHiddenWhileTheGameIsStopped) {
   EXPECT_EQ(CrosshairQuads(), 0);
   app->time().set_timeScale(1);
   EXPECT_EQ(CrosshairQuads(), 1);
+}
+
+TEST_F(CrosshairPauseTest, HiddenWhileACoveringPanelShows) {
+  app->set_drawing(true);
+  BuildYard();
+  SceneNode& canvas = app->activeScene().CreateNode("MapCanvas");
+  SceneNode& map = app->activeScene().CreateNode("FullMap", &canvas);
+  rig.aim->coveringPanels.emplace_back(&map);
+  EXPECT_EQ(CrosshairQuads(), 0);
+  map.SetActive(false);
+  EXPECT_EQ(CrosshairQuads(), 1);
+  map.SetActive(true);
+  canvas.SetActive(false);
+  EXPECT_EQ(CrosshairQuads(), 1) << "a panel under a hidden canvas covers nothing";
 }
 
 }  // namespace
