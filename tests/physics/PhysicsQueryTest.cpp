@@ -2,6 +2,8 @@
 // and what a hit reports.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "physics/PhysicsTestScene.hpp"
 #include "platform/physics/Layers.hpp"
 #include "support/TestApp.hpp"
@@ -176,6 +178,85 @@ TEST_F(PhysicsQueryTest, SweepsOverTerrainAndPenetrationRecovery) {
   // Lifted out, it sweeps down onto the slab top.
   ASSERT_TRUE(physics().CapsuleCast({100, 1.4f, 0}, {100, 2.4f, 0}, 0.4f, {0, -1, 0}, hit, 5));
   EXPECT_NEAR(hit.distance, 1.0f, 0.02f);
+}
+
+TEST_F(PhysicsQueryTest, SweepsFromInsideABodyPassThroughItsOwnColliders) {
+  // A character's capsule (0.4 wide, 1.8 tall, feet at y = 0) with a gun box
+  // on a child node in front of it, and a twin capsule on one body 3 units
+  // along +x, all on the player's layer.
+  LoadScene([&](Scene& s) {
+    AddGround(s);
+    SceneNode& hero = s.CreateNode("Hero");
+    hero.set_layer(Layers::Player);
+    hero.AddComponent<RigidBody>().set_isKinematic(true);
+    hero.AddComponent<CapsuleCollider>(0.4f, 1.8f, Vec3{0, 0.9f, 0});
+    SceneNode& gun = s.CreateNode("Gun", &hero);
+    gun.set_layer(Layers::Player);
+    gun.set_localPosition({0, 1.2f, 1.0f});
+    gun.AddComponent<BoxCollider>(Vec3{0.2f, 0.2f, 0.6f});
+    SceneNode& twins = s.CreateNode("Twins");
+    twins.set_position({20, 0, 0});
+    twins.set_layer(Layers::Player);
+    twins.AddComponent<RigidBody>().set_isKinematic(true);
+    twins.AddComponent<CapsuleCollider>(0.4f, 1.8f, Vec3{0, 0.9f, 0});
+    twins.AddComponent<CapsuleCollider>(0.4f, 1.8f, Vec3{3, 0.9f, 0});
+  });
+  const LayerMask all = Layers::kAll, noPlayer = all & ~Layers::Bit(Layers::Player);
+  struct Case {
+    const char* what;
+    Vec3 from;
+    float radius;
+    Vec3 dir;
+    float distance;
+    LayerMask mask;
+    const char* hits;  // nullptr: nothing
+    float at;
+  } cases[] = {
+      {"grounded probe from the middle of the body",
+       {0, 0.8f, 0},
+       0.4f,
+       {0, -1, 0},
+       1,
+       all,
+       "Ground",
+       0.4f},
+      {"the same, the body's layer left out",
+       {0, 0.8f, 0},
+       0.4f,
+       {0, -1, 0},
+       1,
+       noPlayer,
+       "Ground",
+       0.4f},
+      {"from inside the body out into its gun", {0, 1.2f, 0}, 0.1f, {0, 0, 1}, 2, all, "Gun", 0.6f},
+      {"just inside its skin, moving in",
+       {0, 0.9f, -0.75f},
+       0.4f,
+       {0, 0, 1},
+       0.5f,
+       all,
+       nullptr,
+       0},
+      {"from outside into the body", {0, 0.9f, -3}, 0.3f, {0, 0, 1}, 5, all, "Hero", 2.3f},
+      {"inside one twin, on into the other", {20, 0.9f, 0}, 0.3f, {1, 0, 0}, 5, all, "Twins", 2.3f},
+      {"inside one twin, away from the other", {20, 0.9f, 0}, 0.3f, {-1, 0, 0}, 5, all, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RaycastHit hit;
+    bool got = physics().SphereCast(c.from, c.radius, c.dir, hit, c.distance, c.mask);
+    ASSERT_EQ(got, c.hits != nullptr);
+    if (!got) continue;
+    EXPECT_EQ(hit.node->name(), c.hits);
+    EXPECT_NEAR(hit.distance, c.at, 0.02f);
+    // A capsule probe (a character's body shape) from the same place agrees.
+    RaycastHit cap;
+    Vec3 along{0, 0.05f, 0};
+    ASSERT_TRUE(physics().CapsuleCast(c.from - along, c.from + along, c.radius, c.dir, cap,
+                                      c.distance, c.mask));
+    EXPECT_EQ(cap.node->name(), c.hits);
+    EXPECT_NEAR(cap.distance, c.at - along.y * std::fabs(c.dir.y), 0.02f);
+  }
 }
 
 }  // namespace

@@ -393,6 +393,17 @@ bool SweepProbe(const btCollisionObject& obj, const SegmentProbe& probe, const b
   return true;
 }
 
+bool StartsDeepInside(const btCollisionShape& shape, const btTransform& world,
+                      const SegmentProbe& probe, btScalar depth) {
+  const int type = shape.getShapeType();
+  if (type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE) return false;
+  SegmentProbe p = ToLocal(world.inverse(), probe);
+  Feature f;
+  if (!SegmentShape(shape, p, f)) return false;
+  btVector3 onProbe, onFeature;
+  return Closest(f, p.a, p.b, onProbe, onFeature) < p.radius + f.radius - depth;
+}
+
 bool PenetrationPush(const btCollisionObject& obj, const SegmentProbe& probe, btVector3& push) {
   const btTransform& world = obj.getWorldTransform();
   btTransform inv = world.inverse();

@@ -38,6 +38,12 @@ bool CapsuleQueryHandles(const btCollisionObject& obj, const SegmentProbe& probe
 bool SweepProbe(const btCollisionObject& obj, const SegmentProbe& probe, const btVector3& motion,
                 btScalar best, SweepContact& out);
 
+/// Whether the probe starts at least `depth` inside a sphere or capsule
+/// shape placed at `world` (false for any other shape). A sweep from there
+/// cannot hit that shape: it can only leave it.
+bool StartsDeepInside(const btCollisionShape& shape, const btTransform& world,
+                      const SegmentProbe& probe, btScalar depth);
+
 /// Widens `push` (per axis, keeping the larger magnitude) by what moves the
 /// probe out of each part of the object it overlaps. True when it overlaps.
 bool PenetrationPush(const btCollisionObject& obj, const SegmentProbe& probe, btVector3& push);

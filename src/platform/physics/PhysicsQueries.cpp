@@ -19,16 +19,22 @@ namespace isl {
 
 namespace {
 
-// Whether a Bullet object can be hit at all (per-collider layers of a
-// compound are checked per hit).
+// Whether a Bullet object can be hit at all. A body counts when one of its
+// colliders is in the mask (each hit is still checked against its own
+// collider's layer): a character's probe starts inside its own body, and
+// sweeping that body's shape only to throw every hit away is the dearest
+// query there is.
 bool Hittable(const btCollisionObject* o, LayerMask mask, bool triggers) {
   if (o->getUserIndex() == kObjectCollider) {
     auto* p = static_cast<const ColliderProxy*>(o->getUserPointer());
     if (p->trigger && !triggers) return false;
     return InMask(*p->collider, mask);
   }
-  if (o->getUserIndex() == kObjectBody)
-    return !static_cast<const BodyProxy*>(o->getUserPointer())->children.empty();
+  if (o->getUserIndex() == kObjectBody) {
+    for (const ColliderProxy* c : static_cast<const BodyProxy*>(o->getUserPointer())->children)
+      if (InMask(*c->collider, mask)) return true;
+    return false;
+  }
   return false;
 }
 
@@ -179,6 +185,30 @@ struct TriangleSweep : btTriangleCallback {
   }
 };
 
+// Whether a sweep starts well inside every collider of this body in the
+// mask, each a sphere or a capsule (a character's probe from within its own
+// capsule). Bullet's cast would find each overlapping at the start, which a
+// sweep does not report, by running its deepest-penetration solver first.
+// The margin keeps clear of the cases where that solver could judge touching.
+bool StartsInsideBody(const btCollisionObject& obj, const SegmentProbe& probe, LayerMask mask) {
+  if (obj.getUserIndex() != kObjectBody) return false;
+  auto* b = static_cast<const BodyProxy*>(obj.getUserPointer());
+  const btCompoundShape* compound = b->compound.get();
+  if (!compound || compound != obj.getCollisionShape() ||
+      compound->getNumChildShapes() != static_cast<int>(b->children.size()))
+    return false;
+  constexpr btScalar kDepth = 0.05f;
+  bool any = false;
+  for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+    if (!InMask(*b->children[i]->collider, mask)) continue;
+    if (!StartsDeepInside(*compound->getChildShape(i),
+                          obj.getWorldTransform() * compound->getChildTransform(i), probe, kDepth))
+      return false;
+    any = true;
+  }
+  return any;
+}
+
 bool Sweep(const PhysicsWorld::Impl& impl, const btConvexShape& shape, const SegmentProbe& probe,
            Vec3 origin, Quat rot, Vec3 direction, RaycastHit& hit, float maxDistance,
            LayerMask mask) {
@@ -221,7 +251,7 @@ bool Sweep(const PhysicsWorld::Impl& impl, const btConvexShape& shape, const Seg
       btCollisionWorld::LocalConvexResult res(const_cast<btCollisionObject*>(obj), &info, n, p,
                                               ts.best);
       cb.addSingleResult(res, true);
-    } else {
+    } else if (!StartsInsideBody(*obj, probe, mask)) {
       btCollisionWorld::objectQuerySingle(&shape, from, to, const_cast<btCollisionObject*>(obj),
                                           target, obj->getWorldTransform(), cb, 0);
     }

@@ -31,9 +31,11 @@ SceneNode& Scene::CreateNode(std::string name, SceneNode* parent) {
   if (parent) {
     ref.parent_ = parent;
     parent->children_.push_back(std::move(n));
+    ref.scene_->TouchStructure();
     parent->scene_->RefreshActive(ref);
   } else {
     roots_.push_back(std::move(n));
+    TouchStructure();
     RefreshActive(ref);
   }
   return ref;
@@ -57,14 +59,50 @@ void Scene::ForEachNode(const std::function<void(SceneNode&)>& fn) const {
   }
 }
 
+void Scene::RefreshLookups() const {
+  if (lookupsAt_ == structure_) return;
+  lookupsAt_ = structure_;
+  order_.clear();
+  ForEachNode([&](SceneNode& n) { order_.push_back(&n); });
+  byName_.clear();
+  byTag_.clear();
+  for (auto& [type, lookup] : byType_) lookup.fresh = false;
+}
+
+const std::vector<SceneNode*>& Scene::NodesWith(NodesByKey& index, std::string_view key,
+                                                bool byTag) const {
+  RefreshLookups();
+  if (auto it = index.find(key); it != index.end()) return it->second;
+  std::vector<SceneNode*>& out = index[std::string(key)];
+  for (SceneNode* n : order_)
+    if ((byTag ? n->tag() : n->name()) == key) out.push_back(n);
+  return out;
+}
+
+const std::vector<Scene::TypedComponent>& Scene::ComponentsOfType(std::type_index type,
+                                                                  void* (*cast)(Component*)) const {
+  RefreshLookups();
+  TypeLookup& lookup = byType_[type];
+  if (lookup.fresh) return lookup.list;
+  lookup.fresh = true;
+  lookup.list.clear();
+  // Whether a class is the one asked for is worked out once per class: the
+  // list is rebuilt whenever the structure changes, over every component.
+  for (SceneNode* n : order_)
+    for (auto& c : n->components_) {
+      Component* comp = c.get();
+      auto [known, added] = lookup.isA.try_emplace(&typeid(*comp), false);
+      if (added) known->second = cast(comp) != nullptr;
+      if (known->second) lookup.list.push_back({n, comp, cast(comp)});
+    }
+  return lookup.list;
+}
+
 SceneNode* Scene::Find(std::string_view nameOrPath) const {
   if (nameOrPath.find('/') != std::string_view::npos) return FindPath(nameOrPath);
-  SceneNode* found = nullptr;
-  ForEachNode([&](SceneNode& n) {
-    if (!found && n.activeInHierarchy() && !n.pendingDestroy() && n.name() == nameOrPath)
-      found = &n;
-  });
-  return found;
+  for (SceneNode* n : NodesWith(byName_, nameOrPath, false))
+    if (n->activeInHierarchy() && !n->pendingDestroy()) return n;
+  return nullptr;
 }
 
 SceneNode* Scene::FindPath(std::string_view path) const {
@@ -80,18 +118,15 @@ SceneNode* Scene::FindPath(std::string_view path) const {
 }
 
 SceneNode* Scene::FindWithTag(std::string_view tag) const {
-  SceneNode* found = nullptr;
-  ForEachNode([&](SceneNode& n) {
-    if (!found && n.activeInHierarchy() && !n.pendingDestroy() && n.tag() == tag) found = &n;
-  });
-  return found;
+  for (SceneNode* n : NodesWith(byTag_, tag, true))
+    if (n->activeInHierarchy() && !n->pendingDestroy()) return n;
+  return nullptr;
 }
 
 std::vector<SceneNode*> Scene::FindAllWithTag(std::string_view tag) const {
   std::vector<SceneNode*> out;
-  ForEachNode([&](SceneNode& n) {
-    if (n.activeInHierarchy() && !n.pendingDestroy() && n.tag() == tag) out.push_back(&n);
-  });
+  for (SceneNode* n : NodesWith(byTag_, tag, true))
+    if (n->activeInHierarchy() && !n->pendingDestroy()) out.push_back(n);
   return out;
 }
 
@@ -141,6 +176,8 @@ void Scene::Adopt(std::unique_ptr<SceneNode> root) {
     n.scene_ = this;
     AssignScene(n);
   }
+  TouchStructure();
+  if (old) old->TouchStructure();
 }
 
 std::unique_ptr<SceneNode> Scene::ReleaseRoot(SceneNode& root) {
@@ -148,6 +185,7 @@ std::unique_ptr<SceneNode> Scene::ReleaseRoot(SceneNode& root) {
   if (it == roots_.end()) return nullptr;
   auto out = std::move(*it);
   roots_.erase(it);
+  TouchStructure();
   return out;
 }
 
@@ -302,8 +340,10 @@ void Scene::DestroyNodeNow(SceneNode& n) {
   if (it != v.end()) {
     std::unique_ptr<SceneNode> doomed = std::move(*it);
     v.erase(it);
+    TouchStructure();
     doomed.reset();
   }
+  TouchStructure();
 }
 
 void Scene::FlushDestroyed() {
@@ -333,6 +373,7 @@ void Scene::FlushDestroyed() {
       if (c->AsBehaviour()) --n->behaviourCount_;
       auto& v = n->components_;
       v.erase(std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == c; }));
+      n->scene_->TouchStructure();
     }
     auto nodes = std::move(pendingNodes_);
     pendingNodes_.clear();

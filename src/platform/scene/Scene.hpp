@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/scene/Ref.hpp"
@@ -46,24 +48,26 @@ class Scene {
   std::vector<SceneNode*> FindAllWithTag(std::string_view tag) const;
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    T* found = nullptr;
-    ForEachNode([&](SceneNode& n) {
-      if (found || (!includeInactive && !n.activeInHierarchy())) return;
-      found = n.GetComponent<T>();
-    });
-    return found;
+    for (const TypedComponent& e : ComponentsOfType(typeid(T), &CastTo<T>))
+      if ((includeInactive || e.node->activeInHierarchy()) && !e.component->pendingDestroy_)
+        return static_cast<T*>(e.object);
+    return nullptr;
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    ForEachNode([&](SceneNode& n) {
-      if (!includeInactive && !n.activeInHierarchy()) return;
-      for (T* t : n.GetComponents<T>()) out.push_back(t);
-    });
+    for (const TypedComponent& e : ComponentsOfType(typeid(T), &CastTo<T>))
+      if ((includeInactive || e.node->activeInHierarchy()) && !e.component->pendingDestroy_)
+        out.push_back(static_cast<T*>(e.object));
     return out;
   }
   /// Depth first over every node (pending-destroy ones included).
   void ForEachNode(const std::function<void(SceneNode&)>& fn) const;
+  /// Called on every change the lookups above depend on, other than whether
+  /// nodes are active or being destroyed (which each lookup checks itself):
+  /// nodes created, destroyed, moved or reordered; names, tags; components
+  /// attached or removed.
+  void TouchStructure() { ++structure_; }
 
   /// Marks a node (with its subtree) or a component for destruction at the end
   /// of the frame, or after `delay` seconds of scaled time.
@@ -121,6 +125,30 @@ class Scene {
     double when;
   };
 
+  // The lookups walk a depth-first list of the nodes, and lists of the nodes
+  // with one name or tag and of the components of one type taken from it,
+  // all kept until the structure changes.
+  struct TypedComponent {
+    SceneNode* node;
+    Component* component;
+    void* object;  // the component as the type asked for
+  };
+  template <class T>
+  static void* CastTo(Component* c) {
+    return dynamic_cast<T*>(c);
+  }
+  struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using NodesByKey =
+      std::unordered_map<std::string, std::vector<SceneNode*>, StringHash, std::equal_to<>>;
+  void RefreshLookups() const;
+  const std::vector<SceneNode*>& NodesWith(NodesByKey& index, std::string_view key,
+                                           bool byTag) const;
+  const std::vector<TypedComponent>& ComponentsOfType(std::type_index type,
+                                                      void* (*cast)(Component*)) const;
+
   void AssignScene(SceneNode& n);
   void ActivateComponent(Component& c);
   void DeactivateComponent(Component& c);
@@ -147,6 +175,16 @@ class Scene {
   std::vector<SceneNode*> pendingNodes_;
   std::vector<Component*> pendingComponents_;
   std::vector<std::function<void(Scene&)>> stages_;
+  uint64_t structure_ = 0;
+  mutable uint64_t lookupsAt_ = ~uint64_t{0};
+  mutable std::vector<SceneNode*> order_;
+  mutable NodesByKey byName_, byTag_;
+  struct TypeLookup {
+    bool fresh = false;
+    std::vector<TypedComponent> list;
+    std::unordered_map<const std::type_info*, bool> isA;  // by the component's own class
+  };
+  mutable std::unordered_map<std::type_index, TypeLookup> byType_;
 };
 
 /// Logs a callback that threw; the frame goes on.

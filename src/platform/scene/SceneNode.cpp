@@ -15,6 +15,18 @@ SceneNode::~SceneNode() {
   components_.clear();
 }
 
+void SceneNode::set_name(std::string n) {
+  if (n == name_) return;
+  name_ = std::move(n);
+  scene_->TouchStructure();
+}
+
+void SceneNode::set_tag(std::string t) {
+  if (t == tag_) return;
+  tag_ = std::move(t);
+  scene_->TouchStructure();
+}
+
 Application& SceneNode::app() const {
   return scene_->app();
 }
@@ -57,6 +69,7 @@ void SceneNode::SetParent(SceneNode* p, bool worldPositionStays) {
   Quat wr = rotation();
   Vec3 ws = lossyScale();
   std::unique_ptr<SceneNode> self;
+  Scene* from = scene_;
   if (parent_) {
     auto& v = parent_->children_;
     auto it = std::find_if(v.begin(), v.end(), [&](auto& c) { return c.get() == this; });
@@ -78,6 +91,8 @@ void SceneNode::SetParent(SceneNode* p, bool worldPositionStays) {
   } else {
     scene_->roots_.push_back(std::move(self));
   }
+  from->TouchStructure();
+  scene_->TouchStructure();
   if (worldPositionStays) {
     set_position(wp);
     set_rotation(wr);
@@ -104,6 +119,7 @@ void SceneNode::SetSiblingIndex(int index) {
   auto self = std::move(v[cur]);
   v.erase(v.begin() + cur);
   v.insert(v.begin() + index, std::move(self));
+  scene_->TouchStructure();
 }
 
 void SceneNode::SetAsLastSibling() {
@@ -238,6 +254,7 @@ void SceneNode::AttachComponent(std::unique_ptr<Component> c) {
   Component& ref = *c;
   if (ref.AsBehaviour()) ++behaviourCount_;
   components_.push_back(std::move(c));
+  scene_->TouchStructure();
   scene_->OnComponentAttached(*this, ref);
 }
 

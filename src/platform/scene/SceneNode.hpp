@@ -25,9 +25,9 @@ class SceneNode final : public Object {
   SceneNode(const SceneNode&) = delete;
 
   const std::string& name() const { return name_; }
-  void set_name(std::string n) { name_ = std::move(n); }
+  void set_name(std::string n);
   const std::string& tag() const { return tag_; }
-  void set_tag(std::string t) { tag_ = std::move(t); }
+  void set_tag(std::string t);
   bool CompareTag(std::string_view t) const { return tag_ == t; }
   /// Physics layer, 0 to 31.
   int layer() const { return layer_; }
