@@ -62,6 +62,9 @@ class Autopilot : public Behaviour {
   float keepAway = 42;
   /// Seconds from first seeing a bot to the first shot.
   float reactionTime = 0.3f;
+  /// Seconds after landing it gears up before it goes hunting (twice that
+  /// while short of rounds), unless geared well sooner.
+  float huntAfter = 60;
 
   /// The places the full map shows: towns (centre and radius) and single
   /// buildings (footprint centre). Content fills them from the island.
@@ -79,12 +82,31 @@ class Autopilot : public Behaviour {
                               const std::vector<MapPlace>& towns, Vec3 nextCentre,
                               float nextRadius);
 
+  /// What it has and where the zone stands, when a marker it goes after lies
+  /// outside the circle.
+  struct HuntOdds {
+    float health = 100, armour = 0;
+    int kits = 0;
+    int step = 0, stepsToEnd = 6;  // the zone's step and its schedule's length
+    bool goal = false;             // a marker seen to go after
+    float walk = 0;                // world units to where it was seen
+  };
+  /// Whether it leaves the circle (or stays out of it) for the hunt: near
+  /// the schedule's end always; else only for a marker its health, armour
+  /// and aid kits carry it to under the zone's sting.
+  static bool GoesOut(const HuntOdds& odds);
+
   void Start() override;
   void Update() override;
   void OnDestroy() override;
 
   /// The summary line once the result is in ("" before).
   const std::string& summary() const { return summary_; }
+  /// What it is doing on foot, in a word ("fight", "hunt", "hold", ...).
+  const char* activity() const { return activity_; }
+  /// Where it last saw the marker over the nearest bot, and when (match seconds).
+  Vec3 markerSeen() const { return markerAt_; }
+  float markerSeenAt() const { return markerSeenAt_; }
 
  private:
   // Menus and the drop (Autopilot.cpp).
@@ -100,6 +122,9 @@ class Autopilot : public Behaviour {
   void ManageWeapons();
   bool Explore();
   void Hold();
+  // The hunt (AutopilotHunt.cpp).
+  void UpdateHunting();
+  bool StaysOut() const;
   bool Hunt();
   void WatchMarker();
   Vec3 ZoneGoal(bool& mustMove);
@@ -150,6 +175,7 @@ class Autopilot : public Behaviour {
   bool finished_ = false;
   float resultSeen_ = -1;
   std::string summary_;
+  const char* activity_ = "";
 
   // What the HUD shows.
   float hp_ = 100, lastHp_ = 100;
@@ -168,8 +194,15 @@ class Autopilot : public Behaviour {
   float markerSeenAt_ = -100;
   float landedAt_ = -1;
   float nextMarkerSearch_ = 0;
-  float markerIgnoredUntil_ = 0, huntClosest_ = 1e9f, huntProgressAt_ = 0;
   bool hunting_ = false;  // armed well enough: it goes after them
+  Vec3 huntGoal_;         // where it last saw the marker it goes after
+  bool hasHuntGoal_ = false;
+  float huntGoalSeenAt_ = -100, huntClosest_ = 1e9f, huntProgressAt_ = 0;
+  struct Blocked {
+    Vec3 at;
+    float until;
+  };
+  std::vector<Blocked> huntBlocked_;  // goals it found no way to, for a while
 
   // What it has seen and means to do.
   Ref<SceneNode> target_;
@@ -208,7 +241,7 @@ class Autopilot : public Behaviour {
   Vec3 routeGoal_;
   float routeAt_ = -100;
   Vec3 lastPos_;
-  float lastPosAt_ = 0;
+  float lastPosAt_ = 0, walkClock_ = 0;
   int stuckCount_ = 0;
   Vec3 detour_;
   float detourUntil_ = -1;

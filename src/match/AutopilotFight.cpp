@@ -233,8 +233,10 @@ void Autopilot::WalkTo(Vec3 goal, bool sprint) {
   in_->SetAxis(controls::kHorizontal, std::clamp(side * 1.5f, -1.0f, 1.0f));
   in_->SetHeld(controls::kSprint, sprint && std::fabs(yawErr) < 30);
 
-  // Stuck against something: hop, and choose another way.
-  if (matchTime_ - lastPosAt_ > 2) {
+  // Stuck against something: hop, and choose another way. Counted in
+  // seconds of walking: standing still on purpose is not being stuck.
+  walkClock_ += app().time().deltaTime();
+  if (walkClock_ - lastPosAt_ > 2) {
     if (Flat(me, lastPos_) < 0.6f) {
       in_->Tap(controls::kJump);
       hasWanderGoal_ = false;
@@ -248,7 +250,7 @@ void Autopilot::WalkTo(Vec3 goal, bool sprint) {
       stuckCount_ = 0;
     }
     lastPos_ = me;
-    lastPosAt_ = matchTime_;
+    lastPosAt_ = walkClock_;
   }
 }
 

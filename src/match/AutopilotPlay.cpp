@@ -57,6 +57,8 @@ void Autopilot::ReadHud() {
         downed_.push_back({target_.get(), matchTime_});
         target_ = nullptr;
       }
+      // One fewer: the marker moves on to the next nearest.
+      if (liveBots_ >= 0 && n < liveBots_) hasHuntGoal_ = false;
       liveBots_ = n;
     }
   // The HUD's warning of a bot close by.
@@ -124,6 +126,7 @@ void Autopilot::Play() {
     nextLootScan_ = matchTime_ + 0.5f;
   }
   ManageWeapons();
+  UpdateHunting();
 
   bool mustMove = false;
   Vec3 zoneGoal = ZoneGoal(mustMove);
@@ -139,6 +142,7 @@ void Autopilot::Play() {
   if (bot && matchTime_ - targetSeenAt_ < 1.5f) {
     // Breaks off to heal when losing a close fight it can step out of.
     if (loaded && hurt && kits_ > 0 && botDist < keepAway) {
+      activity_ = "flee";
       Flee(targetPos_);
       return;
     }
@@ -149,6 +153,7 @@ void Autopilot::Play() {
       target_ = nullptr;
       lookAroundUntil_ = matchTime_ + 1;
     } else if (loaded && botDist <= reach) {
+      activity_ = "fight";
       Fight();
       return;
     }
@@ -157,6 +162,7 @@ void Autopilot::Play() {
       SceneNode* loot = lootGoal_.get();
       if (!loot || !loot->GetComponent<InteractiveWeapon>() ||
           Flat(me, loot->position()) > botDist * 0.5f) {
+        activity_ = "flee";
         Flee(targetPos_);
         return;
       }
@@ -168,6 +174,7 @@ void Autopilot::Play() {
 
   // Heals when hurt and nobody is in sight, standing still while it works.
   if (matchTime_ < healUntil_) {
+    activity_ = "heal";
     StopWalking();
     in_->SetAxis(controls::kMouseX, 0.3f);  // keeps an eye around meanwhile
     in_->SetAxis(controls::kMouseY, 0);
@@ -185,11 +192,15 @@ void Autopilot::Play() {
   // when hit by someone out of view or warned of someone near.
   bool hit = hp_ + armour_ < lastHp_ - 0.5f && !mustMove;  // the zone's damage is no one
   bool alarm = hit || (warned_ && matchTime_ >= lookAroundUntil_ + 5);
-  if (matchTime_ >= nextLookAround_ || (alarm && matchTime_ >= lookAroundUntil_ + 1)) {
+  // On the trail of a marker in view, its back can wait.
+  bool onTrail = hunting_ && hasHuntGoal_ && matchTime_ - markerSeenAt_ < 4;
+  if ((matchTime_ >= nextLookAround_ && !onTrail) ||
+      (alarm && matchTime_ >= lookAroundUntil_ + 1)) {
     lookAroundUntil_ = matchTime_ + 1;
     nextLookAround_ = matchTime_ + lookAroundEvery;
   }
   if (matchTime_ < lookAroundUntil_) {
+    activity_ = "look";
     StopWalking();
     // Towards the HUD's wedge while it shows where a hit came from (its
     // angle runs counter-clockwise from ahead), else a turn all round.
@@ -203,18 +214,23 @@ void Autopilot::Play() {
     return;
   }
 
-  // Out hunting with health to spare, the zone's sting can wait; once its
-  // circles stop closing, waiting inside ends nothing, so it goes all the same.
-  const Zone* z = zone_.get();
-  bool zoneOver = z && z->CurStep() >= z->StepsToEnd - 1;
-  if (mustMove && !(hunting_ && (hp_ + armour_ > 50 || zoneOver))) {
+  // Out after a marker with health to spare, the zone's sting can wait; near
+  // the end, waiting inside ends nothing, so it goes all the same, or to look
+  // for rounds when it has none.
+  if (mustMove && !((hunting_ || !loaded) && StaysOut())) {
+    activity_ = "zone";
     WalkTo(zoneGoal, true);
     return;
   }
-  if (SceneNode* loot = lootGoal_.get(); loot && loot->activeInHierarchy()) {
+  // Out hunting, only what lies close by, unless it lacks what it fights with.
+  bool short_ = weaponRank_ < 3 || mag_ + reserve_ < 30 || (kits_ == 0 && hp_ < 60);
+  SceneNode* loot = lootGoal_.get();
+  if (loot && hunting_ && !short_ && Flat(me, loot->position()) > 20) loot = nullptr;
+  if (loot && loot->activeInHierarchy()) {
+    activity_ = "loot";
     Vec3 at = loot->position();
     bool stale = matchTime_ - lootGoalSince_ > 20;
-    if (stale || !InsideNext(at, -30)) {
+    if (stale || (!hunting_ && !InsideNext(at, -30))) {
       lootGivenUp_.push_back(loot);
       lootGoal_ = nullptr;
     } else if (Flat(me, at) < kPickReach) {
@@ -238,75 +254,16 @@ void Autopilot::Play() {
   }
   // A bot seen far off while the circle is small: go and get it.
   if (bot && loaded && matchTime_ - targetSeenAt_ < 3 && (liveBots_ <= 6 || hunting_)) {
+    activity_ = "close in";
     WalkTo(targetPos_, false);
     return;
   }
+  activity_ = "explore";
   if (Explore()) return;
+  activity_ = "hunt";
   if (Hunt()) return;
+  activity_ = "hold";
   Hold();
-}
-
-// Goes after the nearest bot, which the marker shows, to fight them one at
-// a time; first it gears up, for a while at least.
-bool Autopilot::Hunt() {
-  bool loaded = armed_ && mag_ + reserve_ > 0;
-  bool geared = weaponRank_ >= 5 && mag_ + reserve_ >= 60;
-  // Once the circles stop closing nothing else will end the match: it goes.
-  const Zone* z = zone_.get();
-  bool over = z && z->CurStep() >= z->StepsToEnd - 1;
-  hunting_ = loaded && (geared || over || matchTime_ - landedAt_ > 90);
-  if (!hunting_) return false;
-  Vec3 me = player_->position();
-  if (matchTime_ - markerSeenAt_ > 6 && matchTime_ >= nextMarkerSearch_) {
-    // Lost sight of the marker: a turn on the spot to find it.
-    lookAroundUntil_ = matchTime_ + 1.7f;
-    nextMarkerSearch_ = matchTime_ + 8;
-  }
-  if (matchTime_ - markerSeenAt_ < 12 && matchTime_ >= markerIgnoredUntil_) {
-    Vec3 goal{markerAt_.x, 0, markerAt_.z};
-    float d = Flat(me, goal);
-    // No nearer for a while (no way there): the buildings instead, for now.
-    if (d < huntClosest_ - 5) {
-      huntClosest_ = d;
-      huntProgressAt_ = matchTime_;
-    } else if (matchTime_ - huntProgressAt_ > 15) {
-      markerIgnoredUntil_ = matchTime_ + 60;
-      huntClosest_ = 1e9f;
-      huntProgressAt_ = matchTime_;
-    }
-    if (d > 6 && matchTime_ >= markerIgnoredUntil_) {
-      WalkTo(goal, d > 60);
-      return true;
-    }
-    markerSeenAt_ = -100;  // there, and nobody in sight
-  }
-  // The marker hidden behind the land: sweeps the buildings the map shows,
-  // nearest first, where those who landed would be.
-  auto visited = [&](size_t i) {
-    return std::find(housesVisited_.begin(), housesVisited_.end(), i) != housesVisited_.end();
-  };
-  if (houseGoal_ >= 0 && (Flat(me, mapHouses[size_t(houseGoal_)].at) < 4 ||
-                          matchTime_ - houseSince_ > 40 || stuckCount_ > 4)) {
-    housesVisited_.push_back(size_t(houseGoal_));
-    houseGoal_ = -1;
-    stuckCount_ = 0;
-  }
-  if (houseGoal_ < 0) {
-    if (housesVisited_.size() >= mapHouses.size()) housesVisited_.clear();
-    float best = 1e9f;
-    for (size_t i = 0; i < mapHouses.size(); ++i) {
-      float d = Flat(me, mapHouses[i].at);
-      if (!visited(i) && d < best) {
-        best = d;
-        houseGoal_ = int(i);
-      }
-    }
-    houseSince_ = matchTime_;
-  }
-  if (houseGoal_ < 0) return false;
-  Vec3 at = mapHouses[size_t(houseGoal_)].at;
-  WalkTo(at, Flat(me, at) > 40);
-  return true;
 }
 
 // Searches the buildings the map shows near it for what it still lacks.
