@@ -129,6 +129,10 @@ class Autopilot : public Behaviour {
   void WatchMarker();
   Vec3 ZoneGoal(bool& mustMove);
   bool InsideNext(Vec3 p, float margin) const;
+  Vec3 GroundUnder(Vec3 marker, float fallbackHeight) const;
+  /// The schedule's last two circles: the bots far off never come, so only
+  /// the hunt ends the match now, and the time left is short.
+  bool EndGame() const;
 
   // What it sees (AutopilotSight.cpp).
   void LookForBots();
@@ -197,6 +201,8 @@ class Autopilot : public Behaviour {
   bool hunting_ = false;  // armed well enough: it goes after them
   Vec3 huntGoal_;         // where it last saw the marker it goes after
   bool hasHuntGoal_ = false;
+  float lastKillAt_ = -100;     // when the live-bot counter last dropped
+  float staleGoalFrom_ = -100;  // the sighting last gone back to
   float huntGoalSeenAt_ = -100, huntClosest_ = 1e9f, huntProgressAt_ = 0;
   struct Blocked {
     Vec3 at;
@@ -242,6 +248,8 @@ class Autopilot : public Behaviour {
   float routeAt_ = -100;
   Vec3 lastPos_;
   float lastPosAt_ = 0, walkClock_ = 0;
+  Vec3 slowFrom_;  // where it stood 6 s of walking ago
+  float slowFromAt_ = 0;
   int stuckCount_ = 0;
   Vec3 detour_;
   float detourUntil_ = -1;

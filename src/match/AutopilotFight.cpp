@@ -252,6 +252,18 @@ void Autopilot::WalkTo(Vec3 goal, bool sprint) {
     lastPos_ = me;
     lastPosAt_ = walkClock_;
   }
+  // Rocking to and fro on the spot (each hop moves it a little, so the
+  // check above never counts it stuck): a longer way round.
+  if (walkClock_ - slowFromAt_ > 6) {
+    if (Flat(me, slowFrom_) < 3 && matchTime_ >= detourUntil_) {
+      float a = in_->random().Range(0.0f, 360.0f) / kRad2Deg;
+      detour_ = me + Vec3{std::sin(a), 0, std::cos(a)} * 12;
+      detourUntil_ = matchTime_ + 3;
+      routeAt_ = -100;
+    }
+    slowFrom_ = me;
+    slowFromAt_ = walkClock_;
+  }
 }
 
 }  // namespace isl

@@ -8,6 +8,7 @@
 #include "match/Autopilot.hpp"
 #include "match/AutopilotInput.hpp"
 #include "platform/app/Application.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
 #include "zone/Zone.hpp"
 
 namespace isl {
@@ -24,12 +25,26 @@ float Flat(Vec3 a, Vec3 b) {
 void Autopilot::UpdateHunting() {
   bool loaded = armed_ && mag_ + reserve_ > 0;
   bool geared = weaponRank_ >= 5 && mag_ + reserve_ >= 60;
-  // Once the circles stop closing nothing else will end the match: it goes.
-  const Zone* z = zone_.get();
-  bool over = z && z->CurStep() >= z->StepsToEnd - 1;
+  // Near the schedule's end nothing else will end the match: it goes.
+  bool over = EndGame();
   // A while to gear up after landing; with rounds enough it goes then.
   bool waited = matchTime_ - landedAt_ > (mag_ + reserve_ >= 30 ? huntAfter : 2 * huntAfter);
   hunting_ = loaded && (geared || over || waited);
+}
+
+// On the ground under the marker, as a person sees it: a goal at its own
+// height would miss the walkable surface on a hill or down a slope.
+Vec3 Autopilot::GroundUnder(Vec3 marker, float fallbackHeight) const {
+  Vec3 at{marker.x, fallbackHeight, marker.z};
+  RaycastHit ground;
+  if (app().System<PhysicsWorld>().Raycast(marker - Vec3{0, 0.5f, 0}, {0, -1, 0}, ground, 300))
+    at.y = ground.point.y;
+  return at;
+}
+
+bool Autopilot::EndGame() const {
+  const Zone* z = zone_.get();
+  return z && z->CurStep() >= z->StepsToEnd - 2;
 }
 
 bool Autopilot::GoesOut(const HuntOdds& o) {
@@ -49,8 +64,10 @@ bool Autopilot::GoesOut(const HuntOdds& o) {
 bool Autopilot::StaysOut() const {
   const Zone* z = zone_.get();
   if (!z || z->CurrentSafeZone.Radius <= 0) return true;
-  return GoesOut({hp_, armour_, kits_, z->CurStep(), z->StepsToEnd, hasHuntGoal_,
-                  Flat(player_->position(), huntGoal_)});
+  // Only the part of the walk beyond the rim is under the sting.
+  const ZoneCircleBase& c = z->CurrentSafeZone;
+  float beyond = std::max(0.0f, Flat(huntGoal_, c.Position) - c.Radius);
+  return GoesOut({hp_, armour_, kits_, z->CurStep(), z->StepsToEnd, hasHuntGoal_, beyond});
 }
 
 bool Autopilot::Hunt() {
@@ -68,7 +85,7 @@ bool Autopilot::Hunt() {
   // A fresh sight of the marker: where to go. Far from the last goal, it
   // is over another bot (the one before fell, or another is nearer now).
   if (hunting_ && markerSeenAt_ > huntGoalSeenAt_ && !blocked(markerAt_)) {
-    Vec3 at{markerAt_.x, me.y, markerAt_.z};
+    Vec3 at = GroundUnder(markerAt_, me.y);
     if (!hasHuntGoal_ || Flat(at, huntGoal_) > 15) {
       huntClosest_ = Flat(me, at);
       huntProgressAt_ = matchTime_;
@@ -77,9 +94,23 @@ bool Autopilot::Hunt() {
     hasHuntGoal_ = true;
     huntGoalSeenAt_ = markerSeenAt_;
   }
+  // Near the end with nothing new in sight: back to where the marker was
+  // last seen, since those far off stand still. Each sighting once, and none
+  // from before a bot fell (the marker has moved on since).
+  if (hunting_ && !hasHuntGoal_ && EndGame() && markerSeenAt_ > landedAt_ &&
+      markerSeenAt_ > lastKillAt_ && markerSeenAt_ > staleGoalFrom_ && !blocked(markerAt_) &&
+      Flat(me, markerAt_) > 20) {
+    staleGoalFrom_ = markerSeenAt_;
+    huntGoal_ = GroundUnder(markerAt_, me.y);
+    hasHuntGoal_ = true;
+    huntClosest_ = Flat(me, huntGoal_);
+    huntProgressAt_ = matchTime_;
+  }
   // Out of sight a while: a turn on the spot to find it again, as a person
   // looks round for it.
-  if (hunting_ && matchTime_ - markerSeenAt_ > 5 && matchTime_ >= nextMarkerSearch_) {
+  // A goal still far off needs no search: the bots far off stand still.
+  bool farGoal = hasHuntGoal_ && Flat(me, huntGoal_) > 40;
+  if (hunting_ && !farGoal && matchTime_ - markerSeenAt_ > 5 && matchTime_ >= nextMarkerSearch_) {
     lookAroundUntil_ = matchTime_ + 1.8f;
     nextMarkerSearch_ = matchTime_ + 9;
     return true;
@@ -128,7 +159,7 @@ bool Autopilot::Hunt() {
     Vec3 middle = z ? z->CurrentSafeZone.Position : me;
     bool lean = Flat(me, middle) > 10;
     Vec3 towards = lean ? Vec3{middle.x - me.x, 0, middle.z - me.z}.Normalized() : Vec3{};
-    if (matchTime_ - markerSeenAt_ > 30) towards = towards * -1.0f;
+    if (matchTime_ - markerSeenAt_ > 30 || EndGame()) towards = towards * -1.0f;
     float best = 1e9f;
     for (size_t i = 0; i < mapHouses.size(); ++i) {
       if (visited(i) || blocked(mapHouses[i].at)) continue;

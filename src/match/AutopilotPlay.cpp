@@ -58,7 +58,10 @@ void Autopilot::ReadHud() {
         target_ = nullptr;
       }
       // One fewer: the marker moves on to the next nearest.
-      if (liveBots_ >= 0 && n < liveBots_) hasHuntGoal_ = false;
+      if (liveBots_ >= 0 && n < liveBots_) {
+        hasHuntGoal_ = false;
+        lastKillAt_ = matchTime_;
+      }
       liveBots_ = n;
     }
   // The HUD's warning of a bot close by.
@@ -194,7 +197,9 @@ void Autopilot::Play() {
   bool alarm = hit || (warned_ && matchTime_ >= lookAroundUntil_ + 5);
   // On the trail of a marker in view, its back can wait.
   bool onTrail = hunting_ && hasHuntGoal_ && matchTime_ - markerSeenAt_ < 4;
-  if ((matchTime_ >= nextLookAround_ && !onTrail) ||
+  // Near the schedule's end the time left is short: its back only when alarmed.
+  bool hurry = hunting_ && EndGame();
+  if ((matchTime_ >= nextLookAround_ && !onTrail && !hurry) ||
       (alarm && matchTime_ >= lookAroundUntil_ + 1)) {
     lookAroundUntil_ = matchTime_ + 1;
     nextLookAround_ = matchTime_ + lookAroundEvery;
@@ -225,7 +230,12 @@ void Autopilot::Play() {
   // Out hunting, only what lies close by, unless it lacks what it fights with.
   bool short_ = weaponRank_ < 3 || mag_ + reserve_ < 30 || (kits_ == 0 && hp_ < 60);
   SceneNode* loot = lootGoal_.get();
-  if (loot && hunting_ && !short_ && Flat(me, loot->position()) > 20) loot = nullptr;
+  // Out under the sting after a marker, only loot a few steps off; near the
+  // schedule's end, only what lies underfoot.
+  bool outHunting = mustMove && hunting_;
+  if (loot && hunting_ && (!short_ || outHunting) && Flat(me, loot->position()) > 20)
+    loot = nullptr;
+  if (loot && hunting_ && EndGame() && Flat(me, loot->position()) > 6) loot = nullptr;
   if (loot && loot->activeInHierarchy()) {
     activity_ = "loot";
     Vec3 at = loot->position();
