@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/scene/Scene.hpp"
 #include "support/TestApp.hpp"
 
@@ -178,6 +182,78 @@ TEST_F(SceneTest, TransformsFollowParents) {
   EXPECT_NEAR(c.position().x, 3.0f, 1e-4f);
   EXPECT_NEAR(c.eulerAngles().y, 90.0f, 1e-3f);
   EXPECT_NEAR(c.lossyScale().x, 2.0f, 1e-4f);
+}
+
+// A pose read once must not outlive a change anywhere up the chain: each
+// change is made to a chain whose poses were all read before and to a twin
+// chain never read, and both leaves must then report the same world pose.
+TEST_F(SceneTest, WorldPoseFollowsEveryChangeUpTheChain) {
+  struct Chain {
+    SceneNode *top, *mid, *leaf, *other;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Chain&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"top moved",
+       [](Chain& c) {
+         c.top->set_position({5, 0, -2});
+       }},
+      {"top turned", [](Chain& c) { c.top->set_rotation(Quat::Euler(10, 30, 0)); }},
+      {"top scaled",
+       [](Chain& c) {
+         c.top->set_localScale({3, 1, 2});
+       }},
+      {"middle moved",
+       [](Chain& c) {
+         c.mid->set_localPosition({0, 4, 0});
+       }},
+      {"leaf turned",
+       [](Chain& c) {
+         c.leaf->set_localEulerAngles({0, 0, 45});
+       }},
+      {"middle to another parent", [](Chain& c) { c.mid->SetParent(c.other, false); }},
+      {"middle to the root", [](Chain& c) { c.mid->SetParent(nullptr, false); }},
+      {"leaf moved, then top moved back",
+       [](Chain& c) {
+         Vec3 p = c.top->localPosition();
+         c.leaf->set_localPosition({0, 0, 2});
+         c.top->set_localPosition({9, 9, 9});
+         c.top->set_localPosition(p);
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Scene& s = LoadScene([](Scene& sc) {
+      for (const char* name : {"A", "B"}) {
+        SceneNode& top = sc.CreateNode(name);
+        top.set_localPosition({1, 2, 3});
+        top.set_localRotation(Quat::Euler(0, 90, 0));
+        top.set_localScale({2, 2, 2});
+        SceneNode& mid = sc.CreateNode("Mid", &top);
+        mid.set_localPosition({0, 0, 1});
+        mid.set_localRotation(Quat::Euler(20, 0, 0));
+        sc.CreateNode("Leaf", &mid).set_localPosition({1, 0, 0});
+        SceneNode& other = sc.CreateNode(std::string("Other") + name);
+        other.set_localPosition({-7, 1, 0});
+        other.set_localRotation(Quat::Euler(0, -40, 0));
+      }
+    });
+    Chain read{s.Find("A"), s.Find("A/Mid"), s.Find("A/Mid/Leaf"), s.Find("OtherA")};
+    Chain fresh{s.Find("B"), s.Find("B/Mid"), s.Find("B/Mid/Leaf"), s.Find("OtherB")};
+    for (SceneNode* n : {read.top, read.mid, read.leaf, read.other}) {
+      (void)n->position();
+      (void)n->rotation();
+      (void)n->lossyScale();
+    }
+    k.change(read);
+    k.change(fresh);
+    EXPECT_TRUE(read.leaf->position() == fresh.leaf->position());
+    EXPECT_TRUE(read.leaf->rotation() == fresh.leaf->rotation());
+    EXPECT_TRUE(read.leaf->lossyScale() == fresh.leaf->lossyScale());
+    EXPECT_TRUE(read.leaf->TransformPoint({1, 1, 1}) == fresh.leaf->TransformPoint({1, 1, 1}));
+  }
 }
 
 TEST_F(SceneTest, FailingCallbackIsLoggedAndFrameGoesOn) {

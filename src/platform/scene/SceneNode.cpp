@@ -160,6 +160,13 @@ std::string SceneNode::Path() const {
 }
 
 void SceneNode::WorldPose(Vec3& p, Quat& r, Vec3& s) const {
+  const uint64_t stamp = transformStamp();
+  if (stamp == poseStamp_) {
+    p = posePosition_;
+    r = poseRotation_;
+    s = poseScale_;
+    return;
+  }
   // Composed once from the root down: asked node by node (each parent asking
   // its own parent again) a bone deep in a skeleton cost the square of its depth.
   constexpr int kChain = 64;
@@ -180,11 +187,18 @@ void SceneNode::WorldPose(Vec3& p, Quat& r, Vec3& s) const {
     r = (r * c->localRotation_).Normalized();
     s = Scale(s, c->localScale_);
   }
+  poseStamp_ = stamp;
+  posePosition_ = p;
+  poseRotation_ = r;
+  poseScale_ = s;
 }
 
 Vec3 SceneNode::position() const {
   if (!parent_) return localPosition_;
-  return parent_->TransformPoint(localPosition_);
+  Vec3 p, s;
+  Quat r;
+  WorldPose(p, r, s);
+  return p;
 }
 
 void SceneNode::set_position(Vec3 p) {
@@ -193,7 +207,11 @@ void SceneNode::set_position(Vec3 p) {
 }
 
 Quat SceneNode::rotation() const {
-  return parent_ ? (parent_->rotation() * localRotation_).Normalized() : localRotation_;
+  if (!parent_) return localRotation_;
+  Vec3 p, s;
+  Quat r;
+  WorldPose(p, r, s);
+  return r;
 }
 
 void SceneNode::set_rotation(Quat q) {
@@ -202,7 +220,11 @@ void SceneNode::set_rotation(Quat q) {
 }
 
 Vec3 SceneNode::lossyScale() const {
-  return parent_ ? Scale(parent_->lossyScale(), localScale_) : localScale_;
+  if (!parent_) return localScale_;
+  Vec3 p, s;
+  Quat r;
+  WorldPose(p, r, s);
+  return s;
 }
 
 void SceneNode::SetPositionAndRotation(Vec3 p, Quat q) {

@@ -202,6 +202,12 @@ class SceneNode final : public Object {
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_ = Vec3::One();
+  // The world pose as WorldPose last composed it, at transform stamp
+  // poseStamp_ (0: never): most nodes are asked far more often than they move.
+  mutable uint64_t poseStamp_ = 0;
+  mutable Vec3 posePosition_;
+  mutable Quat poseRotation_;
+  mutable Vec3 poseScale_;
 };
 
 }  // namespace isl
