@@ -16,6 +16,7 @@
 // and presses Play in the lobby, and plays the match.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,11 @@ class Autopilot : public Behaviour {
   void ReadHud();
   void ManageWeapons();
   bool Explore();
+  // The unvisited building the map shows whose cost is lowest and below
+  // `below` (kSkip passes one over), or -1; then the walk to the one chosen.
+  static constexpr float kSkip = 1e30f;
+  int CheapestHouse(float below, const std::function<float(size_t)>& cost) const;
+  bool WalkToHouse();
   void Hold();
   // The hunt (AutopilotHunt.cpp).
   void UpdateHunting();

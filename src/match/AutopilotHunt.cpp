@@ -143,9 +143,6 @@ bool Autopilot::Hunt() {
   // nearest first, where those who landed would be; leaning towards the
   // circle's middle, which is where the way back lies too, and outwards
   // once the search there has long shown nothing.
-  auto visited = [&](size_t i) {
-    return std::find(housesVisited_.begin(), housesVisited_.end(), i) != housesVisited_.end();
-  };
   // Near enough to see round it is enough: it looks for a marker, not loot.
   if (houseGoal_ >= 0 && (Flat(me, mapHouses[size_t(houseGoal_)].at) < 10 ||
                           matchTime_ - houseSince_ > 40 || stuckCount_ > 4)) {
@@ -160,24 +157,17 @@ bool Autopilot::Hunt() {
     bool lean = Flat(me, middle) > 10;
     Vec3 towards = lean ? Vec3{middle.x - me.x, 0, middle.z - me.z}.Normalized() : Vec3{};
     if (matchTime_ - markerSeenAt_ > 30 || EndGame()) towards = towards * -1.0f;
-    float best = 1e9f;
-    for (size_t i = 0; i < mapHouses.size(); ++i) {
-      if (visited(i) || blocked(mapHouses[i].at)) continue;
+    houseGoal_ = CheapestHouse(1e9f, [&](size_t i) {
+      if (blocked(mapHouses[i].at)) return kSkip;
       Vec3 to{mapHouses[i].at.x - me.x, 0, mapHouses[i].at.z - me.z};
       float d = to.Length();
       float cost = d;
       if (lean && d > 1) cost *= 1.6f - 0.6f * Dot(to * (1 / d), towards);
-      if (cost < best) {
-        best = cost;
-        houseGoal_ = int(i);
-      }
-    }
+      return cost;
+    });
     houseSince_ = matchTime_;
   }
-  if (houseGoal_ < 0) return false;
-  Vec3 at = mapHouses[size_t(houseGoal_)].at;
-  WalkTo(at, Flat(me, at) > 15);
-  return true;
+  return WalkToHouse();
 }
 
 }  // namespace isl

@@ -296,24 +296,35 @@ bool Autopilot::Explore() {
     }
   }
   if (houseGoal_ < 0) {
-    float best = 110;
-    for (size_t i = 0; i < mapHouses.size(); ++i) {
-      if (std::find(housesVisited_.begin(), housesVisited_.end(), i) != housesVisited_.end())
-        continue;
+    houseGoal_ = CheapestHouse(110, [&](size_t i) {
       Vec3 at = mapHouses[i].at;
-      if (!InsideNext(at, 5)) continue;
-      if (z && Flat(at, z->CurrentSafeZone.Position) > z->CurrentSafeZone.Radius - 10) continue;
-      float d = Flat(me, at);
-      if (d < best) {
-        best = d;
-        houseGoal_ = int(i);
-      }
-    }
+      if (!InsideNext(at, 5)) return kSkip;
+      if (z && Flat(at, z->CurrentSafeZone.Position) > z->CurrentSafeZone.Radius - 10) return kSkip;
+      return Flat(me, at);
+    });
     houseSince_ = matchTime_;
   }
+  return WalkToHouse();
+}
+
+int Autopilot::CheapestHouse(float below, const std::function<float(size_t)>& cost) const {
+  int pick = -1;
+  for (size_t i = 0; i < mapHouses.size(); ++i) {
+    if (std::find(housesVisited_.begin(), housesVisited_.end(), i) != housesVisited_.end())
+      continue;
+    float c = cost(i);
+    if (c < below) {
+      below = c;
+      pick = int(i);
+    }
+  }
+  return pick;
+}
+
+bool Autopilot::WalkToHouse() {
   if (houseGoal_ < 0) return false;
   Vec3 at = mapHouses[size_t(houseGoal_)].at;
-  WalkTo(at, Flat(me, at) > 15);
+  WalkTo(at, Flat(player_->position(), at) > 15);
   return true;
 }
 
