@@ -103,11 +103,6 @@ class Autopilot : public Behaviour {
 
   /// The summary line once the result is in ("" before).
   const std::string& summary() const { return summary_; }
-  /// What it is doing on foot, in a word ("fight", "hunt", "hold", ...).
-  const char* activity() const { return activity_; }
-  /// Where it last saw the marker over the nearest bot, and when (match seconds).
-  Vec3 markerSeen() const { return markerAt_; }
-  float markerSeenAt() const { return markerSeenAt_; }
 
  private:
   // Menus and the drop (Autopilot.cpp).
@@ -185,7 +180,6 @@ class Autopilot : public Behaviour {
   bool finished_ = false;
   float resultSeen_ = -1;
   std::string summary_;
-  const char* activity_ = "";
 
   // What the HUD shows.
   float hp_ = 100, lastHp_ = 100;

@@ -145,7 +145,6 @@ void Autopilot::Play() {
   if (bot && matchTime_ - targetSeenAt_ < 1.5f) {
     // Breaks off to heal when losing a close fight it can step out of.
     if (loaded && hurt && kits_ > 0 && botDist < keepAway) {
-      activity_ = "flee";
       Flee(targetPos_);
       return;
     }
@@ -156,7 +155,6 @@ void Autopilot::Play() {
       target_ = nullptr;
       lookAroundUntil_ = matchTime_ + 1;
     } else if (loaded && botDist <= reach) {
-      activity_ = "fight";
       Fight();
       return;
     }
@@ -165,7 +163,6 @@ void Autopilot::Play() {
       SceneNode* loot = lootGoal_.get();
       if (!loot || !loot->GetComponent<InteractiveWeapon>() ||
           Flat(me, loot->position()) > botDist * 0.5f) {
-        activity_ = "flee";
         Flee(targetPos_);
         return;
       }
@@ -177,7 +174,6 @@ void Autopilot::Play() {
 
   // Heals when hurt and nobody is in sight, standing still while it works.
   if (matchTime_ < healUntil_) {
-    activity_ = "heal";
     StopWalking();
     in_->SetAxis(controls::kMouseX, 0.3f);  // keeps an eye around meanwhile
     in_->SetAxis(controls::kMouseY, 0);
@@ -205,7 +201,6 @@ void Autopilot::Play() {
     nextLookAround_ = matchTime_ + lookAroundEvery;
   }
   if (matchTime_ < lookAroundUntil_) {
-    activity_ = "look";
     StopWalking();
     // Towards the HUD's wedge while it shows where a hit came from (its
     // angle runs counter-clockwise from ahead), else a turn all round.
@@ -223,7 +218,6 @@ void Autopilot::Play() {
   // the end, waiting inside ends nothing, so it goes all the same, or to look
   // for rounds when it has none.
   if (mustMove && !((hunting_ || !loaded) && StaysOut())) {
-    activity_ = "zone";
     WalkTo(zoneGoal, true);
     return;
   }
@@ -237,7 +231,6 @@ void Autopilot::Play() {
     loot = nullptr;
   if (loot && hunting_ && EndGame() && Flat(me, loot->position()) > 6) loot = nullptr;
   if (loot && loot->activeInHierarchy()) {
-    activity_ = "loot";
     Vec3 at = loot->position();
     bool stale = matchTime_ - lootGoalSince_ > 20;
     if (stale || (!hunting_ && !InsideNext(at, -30))) {
@@ -264,15 +257,11 @@ void Autopilot::Play() {
   }
   // A bot seen far off while the circle is small: go and get it.
   if (bot && loaded && matchTime_ - targetSeenAt_ < 3 && (liveBots_ <= 6 || hunting_)) {
-    activity_ = "close in";
     WalkTo(targetPos_, false);
     return;
   }
-  activity_ = "explore";
   if (Explore()) return;
-  activity_ = "hunt";
   if (Hunt()) return;
-  activity_ = "hold";
   Hold();
 }
 
